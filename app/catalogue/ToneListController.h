@@ -2,10 +2,13 @@
 // One paged table of the catalogue's tones of one list type. Pages are asked for one at a
 // time; page 0 replaces the records, every later page extends them.
 #include "app/catalogue/FMInfo.h"
+#include "app/controls/TaggedRowButton.h"
+#include "app/transfers/DownloadManagerDelegate.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/net/NetError.h"
 #include "platform/uikit/UIActivityIndicatorView.h"
+#include "platform/uikit/UIImage.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UITableViewController.h"
 
@@ -15,8 +18,15 @@
 #include <string>
 #include <vector>
 
-class ToneListController : public UITableViewController {
+class ToneListController : public UITableViewController, public DownloadManagerDelegate {
 public:
+    // Subviews of a tone row, found again by tag when a row view is reused.
+    static constexpr int kIconTag = 101;
+    static constexpr int kNameTag = 102;
+    static constexpr int kSizeTag = 103;
+    static constexpr int kButtonTag = 104;
+    static constexpr int kPopularityTag = 108;
+
     static constexpr int32_t kPageSize = 20;
     static constexpr double kPageTimeoutSeconds = 10;
 
@@ -62,6 +72,22 @@ public:
     void becomeActive();
 
     std::shared_ptr<UILabel> headerViewWithNotice(const std::string& notice);
+    std::shared_ptr<UIImage> getIconImageForCurrentType();
+
+    // A row's state, derived afresh at every redraw.
+    bool isFMDownloaded(const FMInfo& info) const;
+    bool isFMPretoned(const FMInfo& info) const;
+    bool isFMSetAsCurrentTone(const FMInfo& info) const;
+
+    // The row button's action: download, install, or nothing, by the row's state.
+    void buy(const std::shared_ptr<TaggedRowButton>& sender);
+    // Moves a pretone into place or starts a download; always YES.
+    bool startDownloadFM(const std::shared_ptr<FMInfo>& info);
+    int getIndexOfFMInfoByID(int32_t fmId) const;
+
+    void downloadDone(int taskID) override;
+    void downloadFailed(int taskID) override;
+    void downloadDoneImpl(int taskID);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -73,11 +99,20 @@ public:
     void willDisplayCell(const std::shared_ptr<UITableView>& tableView,
                          const std::shared_ptr<UITableViewCell>& cell,
                          const NSIndexPath& indexPath) override;
+    std::shared_ptr<UIView> viewForHeaderInSection(const std::shared_ptr<UITableView>& tableView,
+                                                   int section) override;
+    CGFloat heightForHeaderInSection(const std::shared_ptr<UITableView>& tableView,
+                                     int section) override;
+    void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                 const NSIndexPath& indexPath) override;
 
 private:
     std::shared_ptr<ToneListController> self();
     // The row after the records that asks for the next page as it comes into view.
     bool isMoreRow(int row) const;
+    std::shared_ptr<UITableViewCell> toneCell(const std::shared_ptr<UITableView>& tableView);
+    void fillToneCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& indexPath);
+    std::optional<NSIndexPath> indexPathOfButton(const std::shared_ptr<TaggedRowButton>& sender);
 
     int32_t mType_ = 0;
     int32_t mPageIndex_ = 0;
