@@ -13,7 +13,6 @@ CGFloat UITableViewDelegate::heightForRowAtIndexPath(const std::shared_ptr<UITab
 
 namespace {
 
-constexpr CGFloat kSwipeDistance = 30;
 constexpr CGFloat kGroupedGap = 35;
 const UIColor kGroupedBackground = UIColor::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1);
 const UIColor kPlainHeaderBackground =
@@ -532,142 +531,16 @@ void UITableView::deselectRowAtIndexPath(const NSIndexPath& ip, bool animated) {
     }
 }
 
-void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, int) {
-    if (!loaded_) {
-        return;
-    }
-    std::map<int, std::set<int>> gone;
-    for (const auto& ip : indexPaths) {
-        if (validIndexPath(ip)) {
-            gone[ip.section()].insert(ip.row());
-        }
-    }
-    auto shift = [&gone](const NSIndexPath& ip) -> std::optional<NSIndexPath> {
-        auto it = gone.find(ip.section());
-        if (it == gone.end()) {
-            return ip;
-        }
-        if (it->second.count(ip.row()) != 0) {
-            return std::nullopt;
-        }
-        auto below = std::distance(it->second.begin(), it->second.lower_bound(ip.row()));
-        return NSIndexPath::indexPathForRow(ip.row() - static_cast<int>(below), ip.section());
-    };
-    // The counts the data source must now answer; anything else is handled as a reload.
-    std::vector<int> expected;
-    for (int s = 0; s < numberOfSections(); ++s) {
-        auto it = gone.find(s);
-        expected.push_back(numberOfRowsInSection(s) -
-                           (it == gone.end() ? 0 : static_cast<int>(it->second.size())));
-    }
-    if (swipeRow_) {
-        auto moved = shift(*swipeRow_);
-        if (!moved) {
-            endSwipeEditing();
-        } else {
-            swipeRow_ = moved;
-        }
-    }
-    if (selected_) {
-        selected_ = shift(*selected_);
-    }
-    std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> kept;
-    for (const auto& [ip, cell] : visible_) {
-        if (auto moved = shift(ip)) {
-            kept[*moved] = cell;
-        } else {
-            recycle(cell);
-        }
-    }
-    visible_ = std::move(kept);
-    computeLayout();
-    bool consistent = numberOfSections() == static_cast<int>(expected.size());
-    for (int s = 0; consistent && s < numberOfSections(); ++s) {
-        consistent = numberOfRowsInSection(s) == expected[static_cast<size_t>(s)];
-    }
-    if (!consistent) {
-        reloadData();
-        return;
-    }
-    CGPoint o = contentOffset();
-    CGPoint max = maximumContentOffset();
-    if (o.y > max.y) {
-        setContentOffset(CGPointMake(o.x, max.y));
-    }
-    tile();
-}
-
-void UITableView::setEditing(bool editing, bool animated) {
-    if (!editing) {
-        endSwipeEditing();
-    }
-    editing_ = editing;
-    for (const auto& [ip, cell] : visible_) {
-        cell->setEditing(editing, animated);
-    }
-}
-
-bool UITableView::canSwipeDelete(const NSIndexPath& ip) {
-    auto ds = dataSource();
-    if (!ds || editing_ || !validIndexPath(ip) || !ds->canEditRowAtIndexPath(me(), ip)) {
-        return false;
-    }
-    auto del = delegate();
-    int style =
-        del ? del->editingStyleForRowAtIndexPath(me(), ip) : UITableViewCellEditingStyleDelete;
-    return style == UITableViewCellEditingStyleDelete;
-}
-
-void UITableView::showDeleteConfirmation(const NSIndexPath& ip) {
-    auto cell = cellForRowAtIndexPath(ip);
-    if (!cell) {
-        return;
-    }
-    auto del = delegate();
-    std::string title =
-        del ? del->titleForDeleteConfirmationButtonForRowAtIndexPath(me(), ip) : "Delete";
-    std::weak_ptr<UITableView> weakTable = me();
-    std::weak_ptr<UITableViewCell> weakCell = cell;
-    swipeRow_ = ip;
-    // On the device the table is in editing mode while a confirmation shows.
-    editing_ = true;
-    cell->showDeleteConfirmation(title, [weakTable, weakCell] {
-        auto table = weakTable.lock();
-        auto c = weakCell.lock();
-        if (table && c) {
-            table->commitDeleteFromCell(c);
-        }
-    });
-}
-
-void UITableView::endSwipeEditing() {
-    if (!swipeRow_) {
-        return;
-    }
-    if (auto cell = cellForRowAtIndexPath(*swipeRow_)) {
-        cell->hideDeleteConfirmation();
-    }
-    swipeRow_.reset();
-    editing_ = false;
-}
-
-void UITableView::commitDeleteFromCell(const std::shared_ptr<UITableViewCell>& cell) {
-    auto ip = indexPathForCell(cell);
-    endSwipeEditing();
-    auto ds = dataSource();
-    if (ip && ds) {
-        ds->commitEditingStyle(me(), UITableViewCellEditingStyleDelete, *ip);
-    }
-}
-
 // A touch that ends where it began, without becoming a drag, selects the row. While a delete
 // confirmation shows, the first touch only closes it.
 void UITableView::touchesBegan(UITouch& touch) {
     touchRow_.reset();
     swallowTouch_ = false;
+    touchClosedSwipe_ = false;
     if (swipeRow_) {
         endSwipeEditing();
         swallowTouch_ = true;
+        touchClosedSwipe_ = true;
         return;
     }
     if (editing_) {
@@ -723,49 +596,6 @@ void UITableView::touchesCancelled(UITouch&) {
     }
     touchRow_.reset();
     swallowTouch_ = false;
-}
-
-// A drag that starts mostly leftwards over a row that may be deleted offers Delete; any other
-// drag scrolls. A drag while a confirmation shows only closes it.
-void UITableView::panBegan(CGPoint start, CGPoint current) {
-    pan_ = Pan::None;
-    panRow_.reset();
-    if (swipeRow_) {
-        endSwipeEditing();
-        return;
-    }
-    CGFloat dx = current.x - start.x, dy = current.y - start.y;
-    if (dx < 0 && -dx > std::abs(dy)) {
-        auto ip = indexPathForRowAtPoint(convertPointFromView(start, nullptr));
-        if (ip && canSwipeDelete(*ip)) {
-            pan_ = Pan::Swipe;
-            panRow_ = ip;
-            panStart_ = start;
-            return;
-        }
-    }
-    if (!isScrollEnabled()) {
-        return;
-    }
-    pan_ = Pan::Scroll;
-    UIScrollView::panBegan(start, current);
-}
-
-void UITableView::panMoved(CGPoint current) {
-    if (pan_ == Pan::Scroll) {
-        UIScrollView::panMoved(current);
-    }
-}
-
-void UITableView::panEnded(CGPoint current) {
-    Pan pan = pan_;
-    pan_ = Pan::None;
-    if (pan == Pan::Scroll) {
-        UIScrollView::panEnded(current);
-    } else if (pan == Pan::Swipe && panRow_ && panStart_.x - current.x >= kSwipeDistance) {
-        showDeleteConfirmation(*panRow_);
-    }
-    panRow_.reset();
 }
 
 void UITableView::describe(Json::Members& out) const {
