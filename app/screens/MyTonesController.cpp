@@ -28,7 +28,7 @@ const char kCellId[] = "Cell";
 void fitTitle(UIButton& button) {
     auto label = button.titleLabel();
     const std::string title = button.titleForState(UIControlStateNormal).value_or("");
-    const CGSize box = CGSizeMake(button.bounds().size.width - 2, button.bounds().size.height);
+    const CGSize box = CGSizeMake(button.bounds().size.width - 4, button.bounds().size.height);
     UIFont font = label->font();
     for (double size = font.pointSize; size >= 7; size -= 0.5) {
         font = UIFont::boldSystemFontOfSize(size);

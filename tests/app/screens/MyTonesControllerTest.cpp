@@ -5,6 +5,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/NoticeOverlay.h"
+#include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UITabBarController.h"
@@ -243,6 +244,27 @@ TEST_F(MyTonesTest, TheRowLayoutIsFixed) {
     auto line = content->subviews().back();
     EXPECT_EQ(line->frame(), CGRectMake(2, 43, table->frame().size.width - 4, 1));
     EXPECT_EQ(line->backgroundColor(), std::optional(rgb(222, 222, 222)));
+}
+
+TEST_F(MyTonesTest, ButtonTitlesFitTheNarrowButtonWhole) {
+    addTone("a.caf");
+    addTone("b.caf");
+    ASSERT_TRUE(Utility::selectTone("a.caf"));
+    appear();
+    for (int r = 0; r < 2; ++r) {
+        auto b = button(r);
+        auto label = b->titleLabel();
+        const std::string title = buttonTitle(r);
+        const CGSize box = b->bounds().size;
+        // Measured the way the label draws it: wrapped at spaces to the button's width.
+        const CGSize needed = sizeWithFont(title, label->font(), CGSizeMake(box.width - 4, 1e6),
+                                           NSLineBreakByWordWrapping);
+        EXPECT_LE(needed.width, box.width - 4) << title;
+        EXPECT_LE(needed.height, box.height) << title;
+        EXPECT_GE(label->font().pointSize, 7) << title;
+        EXPECT_LE(label->font().pointSize, 12) << title;
+        EXPECT_TRUE(label->font().bold) << title;
+    }
 }
 
 // ---- Which row is current ----
