@@ -1,14 +1,11 @@
-// Row deletion and swipe-to-delete: the drag that offers the Delete button, the touches and
-// scrolls that close it, and the fade of a deleted row.
+// Row deletion and swipe-to-delete: the Delete button of one row, what closes it, and the
+// fade of a deleted row. The drag that offers it is in UITableView+Touches.cpp.
 #include "platform/uikit/UITableView.h"
 
-#include <cmath>
 #include <set>
 
 namespace {
 
-// How far a finger travels leftwards over a row before Delete is offered.
-constexpr CGFloat kSwipeDistance = 30;
 constexpr double kFadeSeconds = 0.3;
 
 } // namespace
@@ -187,51 +184,4 @@ void UITableView::contentOffsetDidChange() {
     // Scrolling, by a drag, the wheel or in code, closes an open confirmation.
     endSwipeEditing();
     tile();
-}
-
-// A drag that starts mostly leftwards over a row that may be deleted offers Delete once it
-// has travelled far enough; any other drag scrolls.
-void UITableView::panBegan(CGPoint start, CGPoint current) {
-    pan_ = Pan::None;
-    panRow_.reset();
-    // A drag that begins while a confirmation shows closes it (its touch already has) and
-    // may still scroll, but offers no new one.
-    bool closing = swipeRow_.has_value() || touchClosedSwipe_;
-    endSwipeEditing();
-    CGFloat dx = current.x - start.x, dy = current.y - start.y;
-    if (dx < 0 && -dx > std::abs(dy)) {
-        auto ip = indexPathForRowAtPoint(convertPointFromView(start, nullptr));
-        if (!closing && ip && canSwipeDelete(*ip)) {
-            pan_ = Pan::Swipe;
-            panRow_ = ip;
-            panStart_ = start;
-            panMoved(current);
-        }
-        return;
-    }
-    if (!isScrollEnabled()) {
-        return;
-    }
-    pan_ = Pan::Scroll;
-    UIScrollView::panBegan(start, current);
-}
-
-void UITableView::panMoved(CGPoint current) {
-    if (pan_ == Pan::Scroll) {
-        UIScrollView::panMoved(current);
-        return;
-    }
-    if (pan_ == Pan::Swipe && panRow_ && !swipeRow_ && panStart_.x - current.x >= kSwipeDistance) {
-        showDeleteConfirmation(*panRow_);
-    }
-}
-
-void UITableView::panEnded(CGPoint current) {
-    panMoved(current);
-    Pan pan = pan_;
-    pan_ = Pan::None;
-    panRow_.reset();
-    if (pan == Pan::Scroll) {
-        UIScrollView::panEnded(current);
-    }
 }

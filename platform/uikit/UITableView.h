@@ -147,7 +147,8 @@ private:
     void dropAllCells();
     CGRect floatingHeaderRect(int section) const;
     bool validIndexPath(const NSIndexPath& ip) const;
-    // Editing and swipe-to-delete live in UITableView+Editing.cpp.
+    // Editing and swipe-to-delete live in UITableView+Editing.cpp, touches and drags in
+    // UITableView+Touches.cpp.
     bool canSwipeDelete(const NSIndexPath& ip);
     void showDeleteConfirmation(const NSIndexPath& ip);
     void endSwipeEditing();
