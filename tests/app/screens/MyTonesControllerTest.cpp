@@ -84,6 +84,11 @@ protected:
         window->makeKeyAndVisible();
     }
 
+    // A deleted row's fade ends on the main queue: let it end inside this test.
+    void TearDown() override {
+        RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 5);
+    }
+
     // A short tone of its own pitch, so that every tone's bytes differ.
     std::string addTone(const std::string& fileName, double pitch = 440) {
         const fs::path made = dev->root() / ("made-" + std::to_string(++made_) + ".caf");

@@ -87,6 +87,8 @@ public:
         window->addSubview(table);
         table->reloadData();
     }
+    // A deleted row's fade ends on the main queue: let it end inside this test.
+    void TearDown() override { runMainQueue(); }
     static CGFloat midY(int r) { return r * 44 + 22; }
     void tap(CGPoint p) {
         window->sendTouch(UITouchPhaseBegan, p);
