@@ -437,20 +437,7 @@ bool ToneListController::isFMSetAsCurrentTone(const FMInfo& info) const {
 
 std::optional<NSIndexPath>
 ToneListController::indexPathOfButton(const std::shared_ptr<TaggedRowButton>& sender) {
-    if (!sender) {
-        return std::nullopt;
-    }
-    if (systemIsAtLeast7()) {
-        return sender->mIndexPath();
-    }
-    // Earlier systems: the button sits in the content view, which sits in the row.
-    auto content = sender->superview();
-    auto cell =
-        std::dynamic_pointer_cast<UITableViewCell>(content ? content->superview() : nullptr);
-    if (!cell) {
-        return std::nullopt;
-    }
-    return tableView()->indexPathForCell(cell);
+    return sender ? sender->rowIndexPathIn(tableView()) : std::nullopt;
 }
 
 void ToneListController::buy(const std::shared_ptr<TaggedRowButton>& sender) {

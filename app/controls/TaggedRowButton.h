@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class UITableView;
+
 class TaggedRowButton : public GlossyButton {
 public:
     using GlossyButton::GlossyButton;
@@ -16,6 +18,11 @@ public:
 
     const std::optional<NSIndexPath>& mIndexPath() const { return mIndexPath_; }
     void setMIndexPath(std::optional<NSIndexPath> indexPath) { mIndexPath_ = indexPath; }
+
+    // The row of `table` the button was tapped in: on system 7.0 and later the stored index
+    // path; earlier systems store none, and the row is the table cell that holds the button
+    // (the button's parent view's parent view). Absent when neither names a row.
+    std::optional<NSIndexPath> rowIndexPathIn(const std::shared_ptr<UITableView>& table) const;
 
     std::string className() const override { return "TaggedRowButton"; }
 

@@ -107,10 +107,13 @@ public:
     bool isEditing() const { return editing_; }
     // Leaving editing mode also closes an open delete confirmation.
     void setEditing(bool editing, bool animated = false);
-    // The row whose delete confirmation shows, if any.
+    // The row whose delete confirmation shows, if any. A leftward drag over a row that the
+    // data source lets be edited offers it; a tap on its button commits the delete; any other
+    // touch on the table, or a scroll, closes it.
     std::optional<NSIndexPath> indexPathForDeleteConfirmation() const { return swipeRow_; }
 
     void layoutSubviews() override;
+    std::shared_ptr<UIView> hitTest(CGPoint point) override;
     void touchesBegan(UITouch& touch) override;
     void touchesMoved(UITouch& touch) override;
     void touchesEnded(UITouch& touch) override;
@@ -123,7 +126,7 @@ public:
     void describe(Json::Members& out) const override;
 
 protected:
-    void contentOffsetDidChange() override { tile(); }
+    void contentOffsetDidChange() override;
 
 private:
     struct Section {
@@ -144,10 +147,13 @@ private:
     void dropAllCells();
     CGRect floatingHeaderRect(int section) const;
     bool validIndexPath(const NSIndexPath& ip) const;
+    // Editing and swipe-to-delete live in UITableView+Editing.cpp, touches and drags in
+    // UITableView+Touches.cpp.
     bool canSwipeDelete(const NSIndexPath& ip);
     void showDeleteConfirmation(const NSIndexPath& ip);
     void endSwipeEditing();
     void commitDeleteFromCell(const std::shared_ptr<UITableViewCell>& cell);
+    void fadeOutCell(const std::shared_ptr<UITableViewCell>& cell);
     void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip);
 
     int style_;
@@ -174,6 +180,7 @@ private:
 
     std::optional<NSIndexPath> touchRow_;
     bool swallowTouch_ = false;
+    bool touchClosedSwipe_ = false;
     Pan pan_ = Pan::None;
     CGPoint panStart_{};
     std::optional<NSIndexPath> panRow_;
