@@ -149,6 +149,7 @@ private:
     void endSwipeEditing();
     void commitDeleteFromCell(const std::shared_ptr<UITableViewCell>& cell);
     void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip);
+    void applySeparator(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip) const;
 
     int style_;
     std::weak_ptr<UITableViewDataSource> dataSource_;
