@@ -32,6 +32,8 @@ protected:
         std::string keptConfig = {};
     };
 
+    // The server's handlers use this fixture: they stop before it goes.
+    ~SettingScreenTest() override { server.stop(); }
     void SetUp() override { launch({}); }
     void TearDown() override;
 

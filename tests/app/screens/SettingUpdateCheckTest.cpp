@@ -72,6 +72,8 @@ TEST_F(SettingUpdateCheckTest, ATapStartsOneCheckBehindAMask) {
     tapRow(2, 0);
     tapRow(2, 2);
     EXPECT_EQ(topScreen(), screen) << "the mask keeps the user on the screen";
+    tap(CGPointMake(40, 545));
+    EXPECT_EQ(tabs->selectedIndex(), 3) << "and on the tab";
     screen->checkUpdate();
     EXPECT_EQ(screen->updateCheckIndicator(), indicator);
     EXPECT_EQ(screen->mUpdateCheckOuttimeTimer(), timer);
