@@ -1,7 +1,7 @@
 #include "platform/uikit/UITableView.h"
 
 #include "platform/render/Canvas.h"
-#include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/UITableViewHeaderFooterView.h"
 
 #include <algorithm>
 #include <set>
@@ -15,38 +15,6 @@ namespace {
 
 constexpr CGFloat kGroupedGap = 35;
 const UIColor kGroupedBackground = UIColor::colorWithRed(239 / 255.0, 239 / 255.0, 244 / 255.0, 1);
-const UIColor kPlainHeaderBackground =
-    UIColor::colorWithRed(247 / 255.0, 247 / 255.0, 247 / 255.0, 1);
-const UIColor kGroupedTitle = UIColor::colorWithRed(109 / 255.0, 109 / 255.0, 114 / 255.0, 1);
-
-// The table's own header or footer for a section title.
-class UITableViewHeaderFooterView : public UIView {
-public:
-    UITableViewHeaderFooterView(std::string text, bool grouped, bool footer)
-        : text_(std::move(text)), grouped_(grouped), footer_(footer) {
-        setBackgroundColor(grouped ? std::nullopt : std::optional(kPlainHeaderBackground));
-        setUserInteractionEnabled(false);
-    }
-    void drawRect(render::Canvas& canvas, CGRect) const override {
-        CGSize s = bounds().size;
-        render::Font font{grouped_ ? 14.0 : 14.0, !grouped_, false};
-        CGFloat lineH = ::sizeWithFont("A", UIFont{font.size, font.bold, false}).height;
-        // Grouped titles sit just above the rows (headers) or just below them (footers).
-        CGFloat y = !grouped_ ? (s.height - lineH) / 2 : footer_ ? 6 : s.height - lineH - 7;
-        UIColor c = grouped_ ? kGroupedTitle : UIColor::blackColor();
-        canvas.drawText(text_, {15, y, s.width - 30, lineH}, font, {c.red, c.green, c.blue, 1},
-                        render::TextAlign::Left, render::LineBreak::TruncateTail, 1);
-    }
-    std::string className() const override { return "UITableViewHeaderFooterView"; }
-    void describe(Json::Members& out) const override {
-        out.emplace_back("text", Json::string(text_));
-    }
-
-private:
-    std::string text_;
-    bool grouped_;
-    bool footer_;
-};
 
 bool intersects(CGFloat y, CGFloat h, const CGRect& r) {
     return h > 0 && y < r.maxY() && y + h > r.minY();
@@ -75,7 +43,7 @@ void UITableView::setDelegate(std::weak_ptr<UITableViewDelegate> d) {
 void UITableView::setSeparatorStyle(int style) {
     separatorStyle_ = style;
     for (const auto& [ip, cell] : visible_) {
-        cell->setSeparator(separatorStyle_, separatorColor_, 15);
+        applySeparator(cell, ip);
     }
 }
 
@@ -239,8 +207,18 @@ void UITableView::configureCell(const std::shared_ptr<UITableViewCell>& cell,
     const Section& sec = sections_[static_cast<size_t>(ip.section())];
     auto r = static_cast<size_t>(ip.row());
     cell->setFrame(CGRectMake(0, sec.rowY[r], bounds().size.width, sec.rowH[r]));
-    cell->setSeparator(separatorStyle_, separatorColor_, 15);
+    applySeparator(cell, ip);
     cell->layoutIfNeeded();
+}
+
+// Rows are parted by inset lines; a grouped section is closed by full-width lines above its
+// first row and below its last.
+void UITableView::applySeparator(const std::shared_ptr<UITableViewCell>& cell,
+                                 const NSIndexPath& ip) const {
+    const bool grouped = style_ == UITableViewStyleGrouped;
+    const bool last = ip.row() == numberOfRowsInSection(ip.section()) - 1;
+    cell->setSeparator(separatorStyle_, separatorColor_, grouped && last ? 0 : 15);
+    cell->setSectionTopLine(grouped && ip.row() == 0);
 }
 
 // Re-entrant calls (a data source that reloads from inside cellForRowAtIndexPath or
@@ -358,7 +336,6 @@ void UITableView::tileSupplementary(const CGRect& visible, bool header) {
     auto& views = header ? headerViews_ : footerViews_;
     auto self = me();
     auto del = delegate();
-    bool grouped = style_ == UITableViewStyleGrouped;
     for (int s = 0; s < numberOfSections(); ++s) {
         const Section& sec = sections_[static_cast<size_t>(s)];
         CGRect r = header ? floatingHeaderRect(s)
@@ -380,7 +357,10 @@ void UITableView::tileSupplementary(const CGRect& visible, bool header) {
             }
             const auto& title = header ? sec.headerTitle : sec.footerTitle;
             if (!v && title && !title->empty()) {
-                v = std::make_shared<UITableViewHeaderFooterView>(*title, grouped, !header);
+                v = std::make_shared<UITableViewHeaderFooterView>(
+                    *title, style_,
+                    header ? UITableViewHeaderFooterView::Kind::Header
+                           : UITableViewHeaderFooterView::Kind::Footer);
             }
             if (!v) {
                 continue;

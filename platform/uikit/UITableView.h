@@ -155,6 +155,7 @@ private:
     void commitDeleteFromCell(const std::shared_ptr<UITableViewCell>& cell);
     void fadeOutCell(const std::shared_ptr<UITableViewCell>& cell);
     void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip);
+    void applySeparator(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip) const;
 
     int style_;
     std::weak_ptr<UITableViewDataSource> dataSource_;

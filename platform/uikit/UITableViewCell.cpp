@@ -326,6 +326,9 @@ void UITableViewCell::drawRect(render::Canvas& canvas, CGRect) const {
     if (separatorStyle_ == UITableViewCellSeparatorStyleSingleLine) {
         canvas.drawLine(separatorInset_, s.height - 0.25, s.width, s.height - 0.25,
                         toRender(separatorColor_), 0.5);
+        if (sectionTopLine_) {
+            canvas.drawLine(0, 0.25, s.width, 0.25, toRender(separatorColor_), 0.5);
+        }
     }
 }
 

@@ -70,8 +70,12 @@ public:
     // Called by the table before it hands a recycled cell out again.
     virtual void prepareForReuse();
 
-    // Set by the table: the separator drawn under the row.
+    // Set by the table: the separator drawn under the row, and (for the first row of a grouped
+    // section) a full-width line above it.
     void setSeparator(int style, UIColor color, CGFloat leftInset);
+    void setSectionTopLine(bool line) { sectionTopLine_ = line; }
+    CGFloat separatorInset() const { return separatorInset_; }
+    bool hasSectionTopLine() const { return sectionTopLine_; }
     // The red delete button at the right of the row; its tap runs `onDelete`.
     void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
     void hideDeleteConfirmation();
@@ -102,6 +106,7 @@ private:
     int separatorStyle_ = UITableViewCellSeparatorStyleNone;
     UIColor separatorColor_{};
     CGFloat separatorInset_ = 15;
+    bool sectionTopLine_ = false;
     std::shared_ptr<UIView> deleteButton_;
     std::string deleteTitle_;
 };
