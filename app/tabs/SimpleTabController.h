@@ -22,7 +22,8 @@ public:
 
     SimpleTabController() = default; // use initWithViewControllers
 
-    // Each child must carry its tab bar item (setSimpleTabBarItem) before the view loads.
+    // Each child should carry its tab bar item (setSimpleTabBarItem) before the view loads;
+    // one without gets an item of its own title.
     static std::shared_ptr<SimpleTabController>
     initWithViewControllers(Children children, int style, float yOffset, int initSelectedIndex);
     static std::shared_ptr<SimpleTabController> initWithViewControllers(Children children,
