@@ -2,6 +2,7 @@
 
 #include "host/PointerInput.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/UIView.h"
 
 #include <SDL.h>
 
@@ -153,7 +154,9 @@ int Window::run() {
         while (loop.runOnce()) {
             ran = true;
         }
-        if (ran || impl_->dirty) {
+        // A view on its way somewhere is drawn at every frame until it arrives.
+        const bool animating = UIView::hasAnimationsInFlight();
+        if (ran || impl_->dirty || animating) {
             present();
         }
         // Sleep until input or the next timer, at most a frame.
@@ -163,7 +166,7 @@ int Window::run() {
             double ms = std::max(0.0, (next - RunLoop::now()) * 1000);
             wait = static_cast<Uint32>(std::min<double>(kFrameMs, ms));
         }
-        if (loop.isIdle() && wait > 0) {
+        if ((loop.isIdle() || animating) && wait > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
         }
     }

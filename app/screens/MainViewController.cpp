@@ -1,41 +1,38 @@
 #include "app/screens/MainViewController.h"
 
 #include "app/catalogue/ToneListController.h"
+#include "app/tabs/SimpleTabBarItem.h"
+#include "app/tabs/UIViewController+SimpleTabBarItem.h"
+#include "platform/foundation/NSBundle.h"
 
 #include <mutex>
+
+namespace {
+
+std::string localized(const std::string& key) {
+    return NSBundle::mainBundle()->localizedStringForKey(key, "", "");
+}
+
+} // namespace
 
 std::shared_ptr<MainViewController> MainViewController::sharedWithTitle(const std::string& title) {
     static std::once_flag once;
     static std::shared_ptr<MainViewController> page;
     std::call_once(once, [&] {
-        page = std::make_shared<MainViewController>();
+        struct Tab {
+            int32_t type;
+            const char* title;
+        };
+        const Tab tabs[] = {{0, "The New"}, {-2, "The Hot"}, {-3, "Recommanded"}};
+        Children lists;
+        for (const auto& tab : tabs) {
+            auto list = ToneListController::initWithType(tab.type);
+            SimpleTabBarItemCategory::setSimpleTabBarItem(
+                *list, SimpleTabBarItem::itemWithTitle(localized(tab.title)));
+            lists.push_back(list);
+        }
+        page = makeWithViewControllers<MainViewController>(std::move(lists), kStyle, 0.0f, 0);
         page->setTitle(title);
-        page->newestList_ = ToneListController::initWithType(0);
-        page->addChildViewController(page->newestList_);
     });
     return page;
-}
-
-void MainViewController::loadView() {
-    setView(makeContainerView(applicationFrame()));
-}
-
-void MainViewController::viewDidLoad() {
-    UIViewController::viewDidLoad();
-    if (newestList_) {
-        view()->addSubview(newestList_->view());
-        layoutContainer();
-    }
-}
-
-std::shared_ptr<UIViewController> MainViewController::appearanceChild() const {
-    return newestList_;
-}
-
-void MainViewController::layoutContainer() {
-    if (!isViewLoaded() || !newestList_ || !newestList_->isViewLoaded()) {
-        return;
-    }
-    newestList_->view()->setFrame(view()->bounds());
-    newestList_->viewDidLayoutSubviews();
 }

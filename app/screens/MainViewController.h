@@ -1,30 +1,18 @@
 #pragma once
-// The home page: one page for the whole run, made on first use with its title.
-#include "platform/uikit/UIViewController.h"
+// The home page: a tab container of the newest, the most popular and the recommended tones.
+// One page for the whole run, made on first use; its three lists exist from then on and load
+// their first page whenever the application becomes active.
+#include "app/tabs/SimpleTabController.h"
 
 #include <memory>
 #include <string>
 
-class ToneListController;
-
-class MainViewController : public UIViewController {
+class MainViewController : public SimpleTabController {
 public:
+    static constexpr int kStyle = 4;
+
     // The same page on every call; the title is the one given on the first.
     static std::shared_ptr<MainViewController> sharedWithTitle(const std::string& title);
 
     MainViewController() = default; // use sharedWithTitle
-
-    // For now the page is the newest tones' list alone, made with the page so that it
-    // loads at the first activation.
-    const std::shared_ptr<ToneListController>& newestList() const { return newestList_; }
-
-    void loadView() override;
-    void viewDidLoad() override;
-
-protected:
-    std::shared_ptr<UIViewController> appearanceChild() const override;
-    void layoutContainer() override;
-
-private:
-    std::shared_ptr<ToneListController> newestList_;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -82,6 +83,7 @@ UIView::UIView(CGRect frame)
 UIView::~UIView() = default;
 
 void UIView::setFrame(CGRect frame) {
+    willChangeAnimatable();
     bool resized = frame.size != frame_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -91,6 +93,7 @@ void UIView::setFrame(CGRect frame) {
 }
 
 void UIView::setBounds(CGRect bounds) {
+    willChangeAnimatable();
     CGPoint c = center();
     bool resized = bounds.size != bounds_.size;
     bounds_ = bounds;
@@ -106,6 +109,7 @@ CGPoint UIView::center() const {
 }
 
 void UIView::setCenter(CGPoint c) {
+    willChangeAnimatable();
     frame_.origin = CGPointMake(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2);
 }
 
@@ -264,6 +268,7 @@ void UIView::setHidden(bool h) {
 }
 
 void UIView::setAlpha(double a) {
+    willChangeAnimatable();
     alpha_ = std::clamp(a, 0.0, 1.0);
 }
 
@@ -316,11 +321,127 @@ bool UIView::pointInside(CGPoint point) const {
     return CGRectContainsPoint(bounds_, point);
 }
 
+// --- UIView: animation ---
+
+namespace {
+
+// The views an animation block changes, with what the screen showed before the change.
+struct AnimationBlock {
+    struct Before {
+        std::weak_ptr<UIView> view;
+        const UIView* key = nullptr;
+        CGPoint center;
+        double alpha = 1;
+    };
+    std::vector<Before> views;
+};
+
+// Blocks being run now, innermost last (main thread only).
+std::vector<AnimationBlock*>& openBlocks() {
+    static std::vector<AnimationBlock*> blocks;
+    return blocks;
+}
+
+int& animationsInFlight() {
+    static int count = 0;
+    return count;
+}
+
+// The platform's default timing: slow at both ends.
+double easeInOut(double t) {
+    return 0.5 - 0.5 * std::cos(std::numbers::pi * std::clamp(t, 0.0, 1.0));
+}
+
+} // namespace
+
+void UIView::willChangeAnimatable() {
+    auto& blocks = openBlocks();
+    if (blocks.empty()) {
+        return;
+    }
+    auto& views = blocks.back()->views;
+    for (const auto& b : views) {
+        if (b.key == this) {
+            return; // the first change in a block keeps the starting point
+        }
+    }
+    auto weak = weak_from_this();
+    if (weak.expired()) {
+        return; // not shared: nothing could show it moving
+    }
+    const double now = RunLoop::now();
+    CGRect shown = presentationFrameAt(now);
+    views.push_back(
+        {weak, this, CGPointMake(shown.midX(), shown.midY()), presentationAlphaAt(now)});
+}
+
+double UIView::animationProgress(double time) const {
+    if (!transition_ || transition_->duration <= 0) {
+        return 1;
+    }
+    return easeInOut((time - transition_->start) / transition_->duration);
+}
+
+CGRect UIView::presentationFrameAt(double time) const {
+    double p = animationProgress(time);
+    if (p >= 1) {
+        return frame_;
+    }
+    const CGPoint from = transition_->fromCenter;
+    const double cx = from.x + (frame_.midX() - from.x) * p;
+    const double cy = from.y + (frame_.midY() - from.y) * p;
+    return CGRectMake(cx - frame_.size.width / 2, cy - frame_.size.height / 2, frame_.size.width,
+                      frame_.size.height);
+}
+
+double UIView::presentationAlphaAt(double time) const {
+    double p = animationProgress(time);
+    if (p >= 1) {
+        return alpha_;
+    }
+    return transition_->fromAlpha + (alpha_ - transition_->fromAlpha) * p;
+}
+
+bool UIView::hasAnimationsInFlight() {
+    return animationsInFlight() > 0;
+}
+
 void UIView::animateWithDuration(double duration, const std::function<void()>& animations,
                                  const std::function<void(bool)>& completion) {
-    // Differs from the device: no in-between frames; the end state applies at once.
+    AnimationBlock block;
     if (animations) {
+        openBlocks().push_back(&block);
         animations();
+        openBlocks().pop_back();
+    }
+    const double start = RunLoop::now();
+    bool moving = false;
+    for (const auto& before : block.views) {
+        auto view = before.view.lock();
+        if (!view) {
+            continue;
+        }
+        const CGRect f = view->frame_;
+        const bool moved = before.center != CGPointMake(f.midX(), f.midY());
+        const bool faded = before.alpha != view->alpha_;
+        if (!moved && !faded) {
+            continue; // a movement already on its way goes on
+        }
+        if (duration <= 0) {
+            view->transition_.reset();
+            continue;
+        }
+        view->transition_ = Transition{before.center, before.alpha, start, duration};
+        moving = true;
+    }
+    if (moving) {
+        // The movement is work in flight: an idle test waits until it has arrived.
+        ++animationsInFlight();
+        RunLoop::main().beginActivity();
+        RunLoop::main().addTimer(start + duration, [] {
+            --animationsInFlight();
+            RunLoop::main().endActivity();
+        });
     }
     if (completion) {
         dispatchMain([completion] { completion(true); });
@@ -337,16 +458,19 @@ UIResponder* UIView::nextResponder() const {
 // --- UIView: drawing ---
 
 void UIView::renderTree(render::Canvas& canvas) const {
-    if (hidden_ || alpha_ <= 0) {
+    const double now = transition_ ? RunLoop::now() : 0;
+    const double alpha = transition_ ? presentationAlphaAt(now) : alpha_;
+    const CGPoint origin = transition_ ? presentationFrameAt(now).origin : frame_.origin;
+    if (hidden_ || alpha <= 0) {
         return;
     }
     const CALayer& layer = *layer_;
     const render::Rect local{0, 0, bounds_.size.width, bounds_.size.height};
     const double radius = layer.cornerRadius();
-    const bool grouped = alpha_ < 1;
+    const bool grouped = alpha < 1;
 
     canvas.save();
-    canvas.translate(frame_.origin.x, frame_.origin.y);
+    canvas.translate(origin.x, origin.y);
     if (grouped) {
         canvas.beginGroup();
     }
@@ -378,7 +502,7 @@ void UIView::renderTree(render::Canvas& canvas) const {
                           w, std::max(0.0, radius - w / 2));
     }
     if (grouped) {
-        canvas.endGroup(alpha_);
+        canvas.endGroup(alpha);
     }
     canvas.restore();
 }

@@ -98,9 +98,21 @@ public:
     virtual std::shared_ptr<UIView> hitTest(CGPoint point);
     virtual bool pointInside(CGPoint point) const;
 
-    // State changes apply at once; the completion runs on the main queue afterwards.
+    // The changes made in `animations` apply at once: layout, hit testing and the dump see
+    // the end state. The screen shows position and opacity changes moving from their old
+    // values over `duration` with the platform's ease-in-out timing, and the main loop does
+    // not count as idle until they have arrived. A duration of 0 or less shows the change at
+    // once. The completion runs on the main queue afterwards.
+    // Differs from the device: a size change shows at once (only the position moves), and
+    // the completion does not wait for the movement to end.
     static void animateWithDuration(double duration, const std::function<void()>& animations,
                                     const std::function<void(bool)>& completion = nullptr);
+    // What the screen shows at `time` (the RunLoop::now() clock): the values set, or the
+    // in-between ones while an animation moves them.
+    CGRect presentationFrameAt(double time) const;
+    double presentationAlphaAt(double time) const;
+    // Some view is still moving on the screen (a window keeps drawing frames meanwhile).
+    static bool hasAnimationsInFlight();
 
     UIResponder* nextResponder() const override;
     // The view controller whose root view this is (responder chain), if any.
@@ -139,6 +151,17 @@ protected:
     std::shared_ptr<UIView> self() { return shared_from_this(); }
 
 private:
+    // An animation on its way: where the view was shown when it started.
+    struct Transition {
+        CGPoint fromCenter;
+        double fromAlpha = 1;
+        double start = 0;
+        double duration = 0;
+    };
+    // Inside an animation block: remembers what the screen shows before the change.
+    void willChangeAnimatable();
+    double animationProgress(double time) const;
+
     CGRect frame_{};
     CGRect bounds_{};
     std::weak_ptr<UIView> superview_;
@@ -152,4 +175,5 @@ private:
     bool needsLayout_ = true;
     std::shared_ptr<CALayer> layer_;
     std::weak_ptr<UIResponder> viewDelegate_;
+    std::optional<Transition> transition_;
 };

@@ -187,6 +187,29 @@ UIResponder* UIViewController::nextResponder() const {
     return parent_.lock().get();
 }
 
+void UIViewController::setAssociation(const void* key, std::shared_ptr<void> value,
+                                      UIAssociation policy) {
+    if (!value) {
+        associations_.erase(key);
+        return;
+    }
+    Association a;
+    if (policy == UIAssociation::Retain) {
+        a.strong = std::move(value);
+    } else {
+        a.weak = value;
+    }
+    associations_[key] = std::move(a);
+}
+
+std::shared_ptr<void> UIViewController::association(const void* key) const {
+    auto it = associations_.find(key);
+    if (it == associations_.end()) {
+        return nullptr;
+    }
+    return it->second.strong ? it->second.strong : it->second.weak.lock();
+}
+
 std::shared_ptr<UIView> UIViewController::makeContainerView(CGRect frame) {
     std::weak_ptr<UIViewController> weak = weak_from_this();
     return std::make_shared<UILayoutContainerView>(frame, weak, [weak] {

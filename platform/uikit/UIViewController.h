@@ -2,6 +2,7 @@
 // A screen: owns a view that it builds on first use, a navigation item and a tab bar item,
 // and receives appearance events from the container that shows it. Main thread only.
 #include "platform/uikit/UIView.h"
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,15 @@ enum UIRectEdge : int {
     UIRectEdgeBottom = 4,
     UIRectEdgeRight = 8,
     UIRectEdgeAll = 15,
+};
+
+// The key under which other code attaches a value of type T to a controller (the runtime's
+// associated objects). A key is an object of its own: its address names the attachment.
+template <class T> struct UIAssociationKey {};
+
+enum class UIAssociation {
+    Retain, // the controller owns the value
+    Weak,   // the controller does not own it; it reads as empty once the value is gone
 };
 
 class UIViewController : public UIResponder, public std::enable_shared_from_this<UIViewController> {
@@ -83,6 +93,16 @@ public:
 
     UIResponder* nextResponder() const override;
 
+    // Values attached under keys of other code's own; an empty value removes the attachment.
+    template <class T>
+    void setAssociatedObject(const UIAssociationKey<T>& key, const std::shared_ptr<T>& value,
+                             UIAssociation policy) {
+        setAssociation(&key, value, policy);
+    }
+    template <class T> std::shared_ptr<T> associatedObject(const UIAssociationKey<T>& key) const {
+        return std::static_pointer_cast<T>(association(&key));
+    }
+
 protected:
     // The child whose view a container shows now (receives the appearance events).
     virtual std::shared_ptr<UIViewController> appearanceChild() const { return nullptr; }
@@ -98,6 +118,12 @@ protected:
 
 private:
     enum class State { Disappeared, Appearing, Appeared, Disappearing };
+    struct Association {
+        std::shared_ptr<void> strong;
+        std::weak_ptr<void> weak;
+    };
+    void setAssociation(const void* key, std::shared_ptr<void> value, UIAssociation policy);
+    std::shared_ptr<void> association(const void* key) const;
 
     std::shared_ptr<UIView> view_;
     std::string title_;
@@ -113,4 +139,5 @@ private:
     bool loadingView_ = false;
     State state_ = State::Disappeared;
     bool animatedTransition_ = false;
+    std::map<const void*, Association> associations_;
 };

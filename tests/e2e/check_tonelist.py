@@ -148,8 +148,8 @@ def main():
         seen = {}
         seen.update(rows(dump))
         check(1 in seen, "the first row shows after launch: %s" % sorted(seen))
-        strip = [n.get("text", "") for n in nodes(dump)
-                 if n.get("class") == "UILabel" and n.get("text", "").startswith("  Last update: ")]
+        strip = [n.get("text") or "" for n in nodes(dump)
+                 if n.get("class") == "UILabel" and (n.get("text") or "").startswith("  Last update: ")]
         check(len(strip) == 1, "the update strip shows above the rows")
 
         # Scroll down until row 20 shows; the service is held still before the more row can

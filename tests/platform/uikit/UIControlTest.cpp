@@ -1,4 +1,6 @@
 #include "platform/uikit/UIControl.h"
+#include "platform/render/Canvas.h"
+#include "platform/uikit/UIButton.h"
 #include "platform/uikit/UISwitch.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -162,6 +164,32 @@ TEST(UISwitchTouches, TapFlipsAndSendsValueChangedButSetOnDoesNot) {
     window->sendTouch(UITouchPhaseEnded, CGPointMake(20, 300)); // released outside: no change
     EXPECT_FALSE(sw->isOn());
     EXPECT_EQ(rec->log, (Log{"off"}));
+}
+
+} // namespace
+
+namespace {
+
+// A custom button showing only an image acts as soon as the finger lands on the image, and a
+// finger lifted far away does not take that back.
+TEST(ButtonTouchDown, ACustomImageButtonActsAtTouchDown) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+    auto button = std::make_shared<UIButton>(CGRectMake(20, 20, 64, 64), UIButtonTypeCustom);
+    auto pixel = std::make_shared<render::Bitmap>();
+    pixel->width = pixel->height = 64;
+    pixel->argb.assign(64 * 64, 0xff336699u);
+    button->setImage(UIImage::imageWithBitmap(pixel, "tile"), UIControlStateNormal);
+    window->addSubview(button);
+    window->layoutIfNeeded();
+    auto rec = std::make_shared<Recorder>();
+    button->addTarget(rec, &Recorder::down, UIControlEventTouchDown);
+    button->addTarget(rec, &Recorder::upInside, UIControlEventTouchUpInside);
+
+    window->sendTouch(UITouchPhaseBegan, CGPointMake(52, 52)); // on the image
+    EXPECT_EQ(rec->log, (Log{"down"}));
+    window->sendTouch(UITouchPhaseMoved, CGPointMake(300, 500));
+    window->sendTouch(UITouchPhaseEnded, CGPointMake(300, 500));
+    EXPECT_EQ(rec->log, (Log{"down"}));
 }
 
 } // namespace

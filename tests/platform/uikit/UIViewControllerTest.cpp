@@ -122,3 +122,54 @@ TEST(UIViewController, AppearanceTransitionsRunOncePerChange) {
 }
 
 } // namespace
+
+namespace {
+
+struct Payload {
+    int value = 0;
+};
+const UIAssociationKey<Payload> kOwned{};
+const UIAssociationKey<Payload> kLink{};
+const UIAssociationKey<UIViewController> kController{};
+
+TEST(UIViewControllerAssociations, EmptyUntilSetAndEachKeyHoldsItsOwn) {
+    auto vc = UIViewController::init();
+    EXPECT_EQ(vc->associatedObject(kOwned), nullptr);
+    auto a = std::make_shared<Payload>(Payload{1});
+    auto b = std::make_shared<Payload>(Payload{2});
+    vc->setAssociatedObject(kOwned, a, UIAssociation::Retain);
+    vc->setAssociatedObject(kLink, b, UIAssociation::Retain);
+    EXPECT_EQ(vc->associatedObject(kOwned), a);
+    EXPECT_EQ(vc->associatedObject(kLink), b);
+    EXPECT_EQ(UIViewController::init()->associatedObject(kOwned), nullptr);
+
+    vc->setAssociatedObject(kOwned, b, UIAssociation::Retain); // replaces
+    EXPECT_EQ(vc->associatedObject(kOwned), b);
+    vc->setAssociatedObject(kOwned, std::shared_ptr<Payload>(), UIAssociation::Retain);
+    EXPECT_EQ(vc->associatedObject(kOwned), nullptr);
+    EXPECT_EQ(vc->associatedObject(kLink), b);
+}
+
+TEST(UIViewControllerAssociations, RetainedValuesLiveWithTheControllerWeakOnesDoNot) {
+    auto vc = UIViewController::init();
+    std::weak_ptr<Payload> owned;
+    {
+        auto value = std::make_shared<Payload>(Payload{3});
+        owned = value;
+        vc->setAssociatedObject(kOwned, value, UIAssociation::Retain);
+    }
+    ASSERT_FALSE(owned.expired());
+    EXPECT_EQ(vc->associatedObject(kOwned)->value, 3);
+
+    auto other = UIViewController::init();
+    vc->setAssociatedObject(kController, other, UIAssociation::Weak);
+    EXPECT_EQ(vc->associatedObject(kController), other);
+    other.reset();
+    // A weak link to a controller that is gone reads as none instead of dangling.
+    EXPECT_EQ(vc->associatedObject(kController), nullptr);
+
+    vc.reset();
+    EXPECT_TRUE(owned.expired());
+}
+
+} // namespace

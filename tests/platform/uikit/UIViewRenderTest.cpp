@@ -1,3 +1,4 @@
+#include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
@@ -169,6 +170,55 @@ TEST(UIViewDump, ChildrenCarryScreenPositionsThroughScrolledParents) {
     EXPECT_EQ(rowDump.get("screen")->serialize(), "[0,96,320,44]");
     EXPECT_EQ(rowDump.get("tag")->asNumber(), 5);
     EXPECT_EQ(rowDump.get("class")->asString(), "UIView");
+}
+
+} // namespace
+
+namespace {
+
+TEST(UIViewRender, AMovingViewIsDrawnOnItsWayThenWhereItEnds) {
+    auto root = UIView::initWithFrame(CGRectMake(0, 0, 320, 100));
+    auto bar = UIView::initWithFrame(CGRectMake(0, 98, 100, 2));
+    bar->setBackgroundColor(UIColor::blackColor());
+    root->addSubview(bar);
+    UIView::animateWithDuration(1, [&] { bar->setFrame(CGRectMake(200, 98, 100, 2)); });
+
+    RecordingCanvas moving;
+    root->renderTree(moving);
+    auto calls = drawingOnly(moving.calls);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0], "fill 200,98,100,2") << "drawn at the end before the movement";
+    EXPECT_EQ(calls[0].rfind("fill ", 0), 0u);
+
+    ASSERT_TRUE(RunLoop::main().runUntil([] { return !UIView::hasAnimationsInFlight(); }, 10));
+    RecordingCanvas arrived;
+    root->renderTree(arrived);
+    EXPECT_EQ(drawingOnly(arrived.calls), (Calls{"fill 200,98,100,2"}));
+}
+
+TEST(CALayerTree, InsertingAtZeroGoesUnderAndRemovingReleases) {
+    auto owner = CALayer::layer();
+    auto first = CALayer::layer();
+    owner->addSublayer(first);
+    std::weak_ptr<CAGradientLayer> gone;
+    for (int pass = 0; pass < 3; ++pass) {
+        // A fresh gradient each pass replaces the last one at the bottom.
+        if (auto old = gone.lock()) {
+            old->removeFromSuperlayer();
+        }
+        auto gradient = CAGradientLayer::layer();
+        owner->insertSublayer(gradient, 0);
+        EXPECT_TRUE(gone.expired() || gone.lock() == gradient);
+        gone = gradient;
+        ASSERT_EQ(owner->sublayers().size(), 2u);
+        EXPECT_EQ(owner->sublayers()[0], gradient);
+        EXPECT_EQ(owner->sublayers()[1], first);
+        EXPECT_EQ(gradient->superlayer(), owner);
+    }
+    std::weak_ptr<CALayer> last = owner->sublayers()[0];
+    owner->sublayers()[0]->removeFromSuperlayer();
+    EXPECT_TRUE(last.expired());
+    EXPECT_EQ(owner->sublayers().size(), 1u);
 }
 
 } // namespace
