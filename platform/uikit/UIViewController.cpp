@@ -71,6 +71,15 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
     }
 }
 
+void UIViewController::didReceiveMemoryWarning() {
+    // Differs from the device: views are unloaded on every system, as they were before 6.0.
+    if (view_ && !view_->window()) {
+        view_->removeFromSuperview();
+        setView(nullptr);
+        viewDidUnload();
+    }
+}
+
 void UIViewController::loadView() {
     setView(std::make_shared<UIView>(applicationFrame()));
 }

@@ -72,7 +72,11 @@ public:
     virtual void viewDidAppear(bool animated) {}
     virtual void viewWillDisappear(bool animated) {}
     virtual void viewDidDisappear(bool animated) {}
-    virtual void didReceiveMemoryWarning() {}
+    // Under memory pressure a controller whose view is in no window drops the view, tells
+    // viewDidUnload, and builds the view again on its next use.
+    virtual void didReceiveMemoryWarning();
+    // The view was dropped: let go of everything that pointed into it.
+    virtual void viewDidUnload() {}
 
     // Drives the events above once per transition (a repeated begin is ignored) and passes
     // them on to the child that a container shows.
