@@ -30,7 +30,7 @@ public:
     std::shared_ptr<UIView> view();
     void setView(std::shared_ptr<UIView> view);
     bool isViewLoaded() const { return view_ != nullptr; }
-    // Default: a plain view of the screen's application frame.
+    // Default: a plain view of defaultViewFrame().
     virtual void loadView();
     virtual void viewDidLoad() {}
     // Called after the view's subviews were laid out by a container.
@@ -99,6 +99,9 @@ protected:
     // The screen's application frame (below the status bar).
     static CGRect applicationFrame();
     static CGRect screenBounds();
+    // The frame of a view the controller builds itself: the whole screen from system 7.0,
+    // the application frame (below the status bar) before.
+    static CGRect defaultViewFrame();
 
 private:
     enum class State { Disappeared, Appearing, Appeared, Disappearing };

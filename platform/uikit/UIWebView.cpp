@@ -66,10 +66,17 @@ private:
 
 UIWebView::UIWebView(CGRect frame) : UIView(frame) {
     setClipsToBounds(true);
-    scrollView_ =
-        UIScrollView::initWithFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
-    scrollView_->setShowsHorizontalScrollIndicator(false);
-    addSubview(scrollView_);
+}
+
+const std::shared_ptr<UIScrollView>& UIWebView::scrollView() {
+    // Made on first use: a view can only become a superview once it is shared.
+    if (!scrollView_) {
+        const CGSize size = bounds().size;
+        scrollView_ = UIScrollView::initWithFrame(CGRectMake(0, 0, size.width, size.height));
+        scrollView_->setShowsHorizontalScrollIndicator(false);
+        insertSubviewAtIndex(scrollView_, 0); // under whatever the owner put on top
+    }
+    return scrollView_;
 }
 
 std::shared_ptr<UIWebView> UIWebView::initWithFrame(CGRect frame) {
@@ -111,6 +118,7 @@ void UIWebView::loadRequest(const NSURLRequest& request) {
     }
     const uint64_t generation = ++generation_;
     request_ = request;
+    scrollView();
     report([](UIWebViewDelegate& d, const std::shared_ptr<UIWebView>& v) {
         d.webViewDidStartLoad(v);
     });
@@ -184,14 +192,13 @@ void UIWebView::followLink(const std::string& url) {
 void UIWebView::show(std::shared_ptr<HtmlPage> page) {
     page_ = std::move(page);
     if (!documentView_) {
-        // Made on first use: it needs to know this view, which a constructor cannot hand out.
         documentView_ = std::make_shared<WebDocumentView>(CGRectZero, selfPtr());
-        scrollView_->addSubview(documentView_);
+        scrollView()->addSubview(documentView_);
     }
     documentView_->setPage(page_);
     laidOutWidth_ = 0;
     relayoutPage();
-    scrollView_->setContentOffset(scrollView_->minimumContentOffset());
+    scrollView()->setContentOffset(scrollView()->minimumContentOffset());
 }
 
 void UIWebView::relayoutPage() {
@@ -202,14 +209,15 @@ void UIWebView::relayoutPage() {
         content = CGSizeMake(s.w, s.h);
         laidOutWidth_ = size.width;
     }
-    scrollView_->setContentSize(content);
+    auto scroll = scrollView();
+    scroll->setContentSize(content);
     if (!documentView_) {
         return;
     }
     documentView_->setFrame(CGRectMake(0, 0, std::max(content.width, size.width),
                                        std::max(content.height, size.height)));
     // A page that became shorter must not stay scrolled past its end.
-    scrollView_->setContentOffset(scrollView_->clampedOffset(scrollView_->contentOffset()));
+    scroll->setContentOffset(scroll->clampedOffset(scroll->contentOffset()));
 }
 
 void UIWebView::setFrame(CGRect frame) {
@@ -219,7 +227,7 @@ void UIWebView::setFrame(CGRect frame) {
 
 void UIWebView::layoutSubviews() {
     const CGSize size = bounds().size;
-    scrollView_->setFrame(CGRectMake(0, 0, size.width, size.height));
+    scrollView()->setFrame(CGRectMake(0, 0, size.width, size.height));
     if (!page_ || laidOutWidth_ != size.width) {
         relayoutPage();
     }

@@ -36,7 +36,7 @@ public:
     bool isLoading() const { return load_ != nullptr; }
     // The latest load's request; absent before the first.
     const std::optional<NSURLRequest>& request() const { return request_; }
-    const std::shared_ptr<UIScrollView>& scrollView() const { return scrollView_; }
+    const std::shared_ptr<UIScrollView>& scrollView();
     // The shown page's title; empty without a page or a title.
     std::string pageTitle() const;
     // The shown page's height in points (0 without a page).

@@ -231,37 +231,46 @@ TEST_F(UIWebViewTest, AMissingImageDoesNotFailThePage) {
 }
 
 TEST_F(UIWebViewTest, ATappedLinkLoadsItsTargetInTheSameView) {
-    server.set("/index.html", {200, "text/html",
-                               "<title>Index</title><body style='margin:0'><p style='margin:0'>"
-                               "<a href='sub/next.html'>Next page</a> and plain words</p>" +
-                                   paragraphs(30) + "</body>"});
+    server.set("/index.html",
+               {200, "text/html",
+                "<title>Index</title><body style='margin:0'>" + paragraphs(6) +
+                    "<p style='margin:0'><a href='sub/next.html'>Next page</a> and plain "
+                    "words</p>" +
+                    paragraphs(30) + "</body>"});
     server.set("/sub/next.html", {200, "text/html", "<title>Next</title><p>Arrived</p>"});
+    // Below a bar, and scrolled: a tap is found on the page wherever the page is.
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    web->setFrame(CGRectMake(0, 64, 320, 416));
     window->addSubview(web);
     load(server.url("/index.html"));
     ASSERT_TRUE(waitForEnds(1));
-    RecordingCanvas c = drawn();
+    web->scrollView()->scrollBy(100);
+    RecordingCanvas c = drawn(); // in window coordinates
     const DrawnText* link = c.find("Next");
     const DrawnText* plain = c.find("plain");
     ASSERT_NE(link, nullptr);
     ASSERT_NE(plain, nullptr);
+    ASSERT_GT(link->rect.y, 64);
+    const CGPoint onLink = CGPointMake(link->rect.x + 2, link->rect.y + 8);
+    const CGPoint onPlain = CGPointMake(plain->rect.x + 2, plain->rect.y + 8);
 
     // Plain words, and a drag that starts on the link, load nothing.
-    window->sendTouch(UITouchPhaseBegan, CGPointMake(plain->rect.x + 2, plain->rect.y + 8));
-    window->sendTouch(UITouchPhaseEnded, CGPointMake(plain->rect.x + 2, plain->rect.y + 8));
-    window->sendTouch(UITouchPhaseBegan, CGPointMake(link->rect.x + 2, link->rect.y + 8));
-    window->sendTouch(UITouchPhaseMoved, CGPointMake(link->rect.x + 2, link->rect.y + 60));
-    window->sendTouch(UITouchPhaseEnded, CGPointMake(link->rect.x + 2, link->rect.y + 60));
+    window->sendTouch(UITouchPhaseBegan, onPlain);
+    window->sendTouch(UITouchPhaseEnded, onPlain);
+    window->sendTouch(UITouchPhaseBegan, onLink);
+    window->sendTouch(UITouchPhaseMoved, CGPointMake(onLink.x, onLink.y + 60));
+    window->sendTouch(UITouchPhaseEnded, CGPointMake(onLink.x, onLink.y + 60));
     RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(recorder->events.size(), 2u);
-    web->scrollView()->setContentOffset(CGPointMake(0, 0));
+    web->scrollView()->setContentOffset(CGPointMake(0, 100));
 
-    window->sendTouch(UITouchPhaseBegan, CGPointMake(link->rect.x + 2, link->rect.y + 8));
-    window->sendTouch(UITouchPhaseEnded, CGPointMake(link->rect.x + 2, link->rect.y + 8));
+    window->sendTouch(UITouchPhaseBegan, onLink);
+    window->sendTouch(UITouchPhaseEnded, onLink);
     ASSERT_TRUE(waitForEnds(2));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish", "start", "finish"}));
     EXPECT_EQ(web->request()->URL().absoluteString(), server.url("/sub/next.html"));
     EXPECT_EQ(web->pageTitle(), "Next");
+    EXPECT_EQ(web->scrollView()->contentOffset().y, 0); // a new page shows from its top
     EXPECT_NE(drawn().find("Arrived"), nullptr);
 }
 
