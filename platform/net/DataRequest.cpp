@@ -26,6 +26,7 @@ void DataRequest::start(Completion completion) {
     auto incoming = std::make_shared<Incoming>();
     HttpEngine::Transfer t;
     t.url = url_;
+    t.headers = headers_;
     t.timeoutSeconds = timeoutSeconds_;
     t.onBody = [incoming, limit = maxBytes_](long, const std::string&, std::string_view chunk) {
         if (incoming->body.size() + chunk.size() > limit) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DataRequest : public std::enable_shared_from_this<DataRequest> {
 public:
@@ -29,6 +30,8 @@ public:
                                                        size_t maxBytes = kDefaultMaxBytes);
 
     const std::string& url() const { return url_; }
+    // Before start: a request header, "Name: value"; it replaces the one the engine would send.
+    void addHeader(std::string line) { headers_.push_back(std::move(line)); }
 
     // Main thread. Starts once; later calls are ignored.
     void start(Completion completion);
@@ -44,6 +47,7 @@ private:
     std::string url_;
     double timeoutSeconds_;
     size_t maxBytes_;
+    std::vector<std::string> headers_;
     Completion completion_;
     uint64_t transferId_ = 0;
     bool started_ = false;

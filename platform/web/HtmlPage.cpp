@@ -290,6 +290,7 @@ struct HtmlPage::Impl {
     PageContainer container;
     litehtml::document::ptr document;
     render::Size contentSize;
+    std::optional<render::Size> laidOutFor; // none: the next layout must run
 };
 
 HtmlPage::HtmlPage() = default;
@@ -330,9 +331,15 @@ const std::vector<std::string>& HtmlPage::imageURLs() const {
 
 void HtmlPage::setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
     impl_->container.images[url] = std::move(image);
+    impl_->laidOutFor.reset();
 }
 
 render::Size HtmlPage::layout(render::Size viewport) {
+    if (impl_->laidOutFor && impl_->laidOutFor->w == viewport.w &&
+        impl_->laidOutFor->h == viewport.h) {
+        return impl_->contentSize;
+    }
+    impl_->laidOutFor = viewport;
     impl_->container.viewport_ = viewport;
     auto& doc = impl_->document;
     if (!doc) {

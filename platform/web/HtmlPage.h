@@ -35,7 +35,8 @@ public:
     // their own the image's size in points.
     void setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image);
 
-    // Lays the page out for a viewport; answers the size of the content.
+    // Lays the page out for a viewport (again only when the viewport or an image changed);
+    // answers the size of the content.
     render::Size layout(render::Size viewport);
     render::Size contentSize() const;
     // Draws what lies within `visible` (page points) at the canvas's origin.

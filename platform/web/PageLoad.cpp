@@ -16,6 +16,9 @@ namespace {
 constexpr size_t kMaxPageBytes = 4u << 20;
 constexpr size_t kMaxResourceBytes = 8u << 20; // a style sheet or an image
 
+// What the device's web view asks for; it takes no brotli.
+constexpr const char* kAcceptEncoding = "Accept-Encoding: gzip, deflate";
+
 std::shared_ptr<const render::Bitmap> toBitmap(const std::shared_ptr<const DecodedImage>& image) {
     if (!image) {
         return nullptr;
@@ -69,17 +72,19 @@ bool PageLoad::isHTML(const std::string& contentType, const std::string& body) {
     return it != body.end() && *it == '<';
 }
 
-std::shared_ptr<DataRequest> PageLoad::request(const std::string& url) {
-    auto r = DataRequest::requestWithURL(url, timeoutSeconds_, kMaxResourceBytes);
+std::shared_ptr<DataRequest> PageLoad::request(const std::string& url, const char* accept,
+                                               size_t maxBytes) {
+    auto r = DataRequest::requestWithURL(url, timeoutSeconds_, maxBytes);
+    r->addHeader(std::string("Accept: ") + accept);
+    r->addHeader(kAcceptEncoding);
     requests_.push_back(r);
     return r;
 }
 
 void PageLoad::fetchPage() {
-    auto r = DataRequest::requestWithURL(url_, timeoutSeconds_, kMaxPageBytes);
-    requests_.push_back(r);
-    r->start(
-        [weak = weak_from_this()](const std::optional<NetError>& error, DataRequest::Reply reply) {
+    request(url_, "text/html,application/xhtml+xml,*/*;q=0.8", kMaxPageBytes)
+        ->start([weak = weak_from_this()](const std::optional<NetError>& error,
+                                          DataRequest::Reply reply) {
             auto self = weak.lock();
             if (!self || self->cancelled_) {
                 return;
@@ -115,18 +120,19 @@ void PageLoad::parse() {
 void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
     sheetsPending_ = urls.size();
     for (const auto& url : urls) {
-        request(url)->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
-                                                           DataRequest::Reply reply) {
-            auto self = weak.lock();
-            if (!self || self->cancelled_) {
-                return;
-            }
-            // A sheet that cannot be had counts as empty, so it is not asked for again.
-            self->sheets_[url] = error ? std::string() : std::move(reply.body);
-            if (--self->sheetsPending_ == 0) {
-                self->parse();
-            }
-        });
+        request(url, "text/css,*/*;q=0.1", kMaxResourceBytes)
+            ->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
+                                                   DataRequest::Reply reply) {
+                auto self = weak.lock();
+                if (!self || self->cancelled_) {
+                    return;
+                }
+                // A sheet that cannot be had counts as empty, so it is not asked for again.
+                self->sheets_[url] = error ? std::string() : std::move(reply.body);
+                if (--self->sheetsPending_ == 0) {
+                    self->parse();
+                }
+            });
     }
 }
 
@@ -160,26 +166,27 @@ void PageLoad::show() {
 }
 
 void PageLoad::fetchImage(const std::string& url) {
-    request(url)->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
-                                                       DataRequest::Reply reply) {
-        auto self = weak.lock();
-        if (!self || self->cancelled_) {
-            return;
-        }
-        if (error) {
-            self->imageDone(url, nullptr);
-            return;
-        }
-        // Decoding stays off the main thread; the result comes back to it.
-        BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
-            auto bitmap = toBitmap(ImageDecoder::decode(body));
-            dispatchMain([weak, url, bitmap = std::move(bitmap)]() mutable {
-                if (auto self = weak.lock(); self && !self->cancelled_) {
-                    self->imageDone(url, std::move(bitmap));
-                }
+    request(url, "image/png,image/*;q=0.8,*/*;q=0.5", kMaxResourceBytes)
+        ->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
+                                               DataRequest::Reply reply) {
+            auto self = weak.lock();
+            if (!self || self->cancelled_) {
+                return;
+            }
+            if (error) {
+                self->imageDone(url, nullptr);
+                return;
+            }
+            // Decoding stays off the main thread; the result comes back to it.
+            BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
+                auto bitmap = toBitmap(ImageDecoder::decode(body));
+                dispatchMain([weak, url, bitmap = std::move(bitmap)]() mutable {
+                    if (auto self = weak.lock(); self && !self->cancelled_) {
+                        self->imageDone(url, std::move(bitmap));
+                    }
+                });
             });
         });
-    });
 }
 
 void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image) {

@@ -59,7 +59,8 @@ private:
     void fetchImage(const std::string& url);
     void imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image);
     void fail(const NetError& error);
-    std::shared_ptr<DataRequest> request(const std::string& url);
+    std::shared_ptr<DataRequest> request(const std::string& url, const char* accept,
+                                         size_t maxBytes);
 
     std::string url_;
     double timeoutSeconds_;
