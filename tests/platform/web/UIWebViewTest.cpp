@@ -274,15 +274,23 @@ TEST_F(UIWebViewTest, ATappedLinkLoadsItsTargetInTheSameView) {
     EXPECT_NE(drawn().find("Arrived"), nullptr);
 }
 
-TEST_F(UIWebViewTest, ALinkToAnotherKindOfAddressGoesToTheSystem) {
-    server.set("/index.html",
-               {200, "text/html", "<body style='margin:0'><a href='cydia://package/x'>Get</a>"});
+TEST_F(UIWebViewTest, OtherLinksLoadNothingHere) {
+    // A place on the page already shown stays put; an address the web view cannot show
+    // goes to the system.
+    server.set("/index.html", {200, "text/html",
+                               "<body style='margin:0'><p style='margin:0'><a href='#end'>End</a>"
+                               "</p><p style='margin:0'><a href='cydia://package/x'>Get</a>"});
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
     window->addSubview(web);
     load(server.url("/index.html"));
     ASSERT_TRUE(waitForEnds(1));
-    window->sendTouch(UITouchPhaseBegan, CGPointMake(4, 8));
-    window->sendTouch(UITouchPhaseEnded, CGPointMake(4, 8));
+    RecordingCanvas c = drawn();
+    for (const char* word : {"End", "Get"}) {
+        const DrawnText* t = c.find(word);
+        ASSERT_NE(t, nullptr) << word;
+        window->sendTouch(UITouchPhaseBegan, CGPointMake(t->rect.x + 3, t->rect.y + 8));
+        window->sendTouch(UITouchPhaseEnded, CGPointMake(t->rect.x + 3, t->rect.y + 8));
+    }
     RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(recorder->events.size(), 2u);
     EXPECT_EQ(device.device().urls(), std::vector<std::string>{"cydia://package/x"});
