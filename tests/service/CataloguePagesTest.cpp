@@ -1,11 +1,11 @@
 // The service's own pages: the about page at the root and the forum under /bbs/, served
 // from its page files with the style sheet and picture they use.
+#include "BuildConfig.h"
 #include "service/TestCatalogue.h"
 #include "tests/service/ServiceHttp.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 using namespace chimora::service;
@@ -39,8 +39,7 @@ bool contains(const std::string& s, const std::string& part) {
 } // namespace
 
 TEST_F(CataloguePagesTest, BothPagesAreTheServicesOwnFiles) {
-    const char* source = std::getenv("CHIMORA_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
+    const std::string source = BuildConfig::kSourceDir;
     struct Page {
         const char* path;
         const char* file;
@@ -51,7 +50,7 @@ TEST_F(CataloguePagesTest, BothPagesAreTheServicesOwnFiles) {
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
         EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
-        EXPECT_EQ(res->body, fileBytes(std::string(source) + "/service/pages/" + p.file));
+        EXPECT_EQ(res->body, fileBytes(source + "/service/pages/" + p.file));
     }
 }
 
