@@ -1,6 +1,7 @@
 #include "service/CatalogueServer.h"
 
 #include "service/CatalogueStore.h"
+#include "service/PageFiles.h"
 #include "service/VersionOrder.h"
 
 #include <httplib.h>
@@ -175,55 +176,13 @@ std::string replaceAll(std::string s, std::string_view from, std::string_view to
     return s;
 }
 
-const char* const kAboutPage = R"html(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Chimora</title>
-<style>
-body { font-family: sans-serif; margin: 16px; color: #222; background: #fafafa; }
-h1 { color: #58a230; font-size: 22px; }
-p { line-height: 1.5; }
-.zh { color: #555; }
-</style>
-</head>
-<body>
-<h1>Chimora</h1>
-<p>Chimora is a small catalogue of message tones. Browse the newest and most popular tones,
-pick one from five categories, listen to it and make it the sound of your incoming
-messages.</p>
-<p>Every tone in the catalogue is short, light and free. New tones arrive every week.</p>
-<p class="zh">Chimora 是一个小巧的消息提示音目录：浏览最新、最热门的提示音，试听后一键设为新消息的声音。</p>
-<p><a href="bbs/">Forum</a></p>
-</body>
-</html>
-)html";
-
-const char* const kForumPage = R"html(<!DOCTYPE html>
-<html lang="en">
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Chimora forum</title>
-<style>
-body { font-family: sans-serif; margin: 16px; color: #222; }
-h1 { font-size: 20px; }
-li { margin: 8px 0; }
-</style>
-</head>
-<body>
-<h1>Chimora forum</h1>
-<p>Share your favourite tones, ask for new ones and tell us what to improve.</p>
-<ul>
-<li>Welcome! Read this first — 欢迎新朋友</li>
-<li>Which tone do you use for family chats?</li>
-<li>Requests: more short chimes for the Classic category</li>
-<li>提示音太长了怎么办？</li>
-</ul>
-</body>
-</html>
-)html";
+// A page of the service's own, or a file it uses; 404 for a name it does not carry.
+void sendPageFile(httplib::Response& res, std::string_view name) {
+    auto file = pageFile(name);
+    if (!file)
+        return replyError(res, 404, "no such page");
+    res.set_content(std::string(file->body), file->contentType);
+}
 
 } // namespace
 
@@ -327,10 +286,13 @@ public:
         server.Get("/report/check_update.json",
                    guarded([this](auto& req, auto& res) { checkUpdate(req, res); }));
         server.Get("/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kAboutPage, "text/html; charset=utf-8");
+            sendPageFile(res, "about.html");
         });
         server.Get("/bbs/", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(kForumPage, "text/html; charset=utf-8");
+            sendPageFile(res, "forum.html");
+        });
+        server.Get(R"(/pages/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+            sendPageFile(res, req.matches[1].str());
         });
         server.Get("/bbs", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("/bbs/", 301);

@@ -294,6 +294,9 @@ void HttpEngine::Impl::run() {
                 r.contentType = type;
             }
             r.contentRange = a->contentRange;
+            const char* effective = nullptr;
+            curl_easy_getinfo(a->easy, CURLINFO_EFFECTIVE_URL, &effective);
+            r.effectiveURL = effective ? effective : a->transfer.url;
             CURLcode code = msg->data.result;
             if (code != CURLE_OK) {
                 if (a->aborted) {

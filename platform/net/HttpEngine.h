@@ -18,6 +18,7 @@ public:
         long status = 0;
         std::string contentType;  // as sent, parameters included
         std::string contentRange; // "bytes 0-9/100", "bytes */100" or empty
+        std::string effectiveURL; // where the reply came from, after redirects
     };
 
     struct Transfer {

@@ -23,6 +23,17 @@ struct Font {
     double size = 17; // points; drawn as pixels at scale 1
     bool bold = false;
     bool italic = false;
+    // Comma-separated family names tried in order before the system font; empty: the
+    // system font alone. Web pages name their own.
+    std::string family = {};
+};
+// Vertical metrics of a font, in points: the line is ascent + descent high.
+struct FontMetrics {
+    double ascent = 0;
+    double descent = 0;
+    double xHeight = 0;
+    double underlinePosition = 0; // below the baseline
+    double lineThickness = 1;
 };
 enum class TextAlign { Left, Center, Right };
 enum class LineBreak { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
@@ -45,6 +56,7 @@ std::shared_ptr<const Bitmap> decodeImageFile(const std::string& hostPath, doubl
 Size measureText(std::string_view utf8, const Font& font, double maxWidth = 0,
                  LineBreak mode = LineBreak::WordWrap, int maxLines = 0);
 double lineHeight(const Font& font);
+FontMetrics fontMetrics(const Font& font);
 
 class Canvas {
 public:

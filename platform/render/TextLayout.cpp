@@ -30,8 +30,13 @@ struct FontKey {
     double size;
     bool bold;
     bool italic;
+    std::string family;
     auto operator<=>(const FontKey&) const = default;
 };
+
+FontKey keyOf(const Font& font) {
+    return FontKey{font.size, font.bold, font.italic, font.family};
+}
 
 // Font descriptions are cheap but parsing and matching them is not; keep one per font.
 struct DescriptionCache {
@@ -45,13 +50,19 @@ struct DescriptionCache {
 
 PangoFontDescription* description(const Font& font) {
     thread_local DescriptionCache cache;
-    FontKey key{font.size, font.bold, font.italic};
+    FontKey key = keyOf(font);
     auto it = cache.entries.find(key);
     if (it != cache.entries.end()) {
         return it->second;
     }
     PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family_static(desc, kFamily);
+    if (font.family.empty()) {
+        pango_font_description_set_family_static(desc, kFamily);
+    } else {
+        // The system font last, so that scripts the named families lack still show.
+        std::string families = font.family + "," + kFamily;
+        pango_font_description_set_family(desc, families.c_str());
+    }
     pango_font_description_set_absolute_size(desc, std::max(1.0, font.size) * PANGO_SCALE);
     pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -174,7 +185,7 @@ Size measureText(std::string_view utf8, const Font& font, double maxWidth, LineB
 
 double lineHeight(const Font& font) {
     thread_local std::map<FontKey, double> cache;
-    FontKey key{font.size, font.bold, font.italic};
+    FontKey key = keyOf(font);
     auto it = cache.find(key);
     if (it != cache.end()) {
         return it->second;
@@ -184,6 +195,34 @@ double lineHeight(const Font& font) {
     double h = heightOfLines(layout, 1);
     cache.emplace(key, h);
     return h;
+}
+
+FontMetrics fontMetrics(const Font& font) {
+    thread_local std::map<FontKey, FontMetrics> cache;
+    FontKey key = keyOf(font);
+    auto it = cache.find(key);
+    if (it != cache.end()) {
+        return it->second;
+    }
+    // From a laid-out line, so that the metrics agree with where drawText puts the baseline.
+    PangoLayout* layout = measuringLayout();
+    prepare(layout, "x", font, 0, LineBreak::Clip, 1, 0);
+    PangoRectangle ink, logical;
+    pango_layout_get_extents(layout, &ink, &logical);
+    const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    FontMetrics m;
+    m.ascent = baseline;
+    m.descent = static_cast<double>(logical.height) / PANGO_SCALE - baseline;
+    m.xHeight = baseline - static_cast<double>(ink.y) / PANGO_SCALE;
+    PangoFontMetrics* pm =
+        pango_context_get_metrics(pango_layout_get_context(layout), description(font), nullptr);
+    m.underlinePosition =
+        -static_cast<double>(pango_font_metrics_get_underline_position(pm)) / PANGO_SCALE;
+    m.lineThickness = std::max(
+        1.0, static_cast<double>(pango_font_metrics_get_underline_thickness(pm)) / PANGO_SCALE);
+    pango_font_metrics_unref(pm);
+    cache.emplace(key, m);
+    return m;
 }
 
 namespace text {

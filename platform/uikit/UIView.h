@@ -81,6 +81,9 @@ public:
     void setBackgroundColor(std::optional<UIColor> c);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
+    // A drawing hint on the device; kept only, since every frame is drawn in full here.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool o) { opaque_ = o; }
     bool clipsToBounds() const { return clipsToBounds_; }
     void setClipsToBounds(bool c) { clipsToBounds_ = c; }
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
@@ -172,6 +175,7 @@ private:
     std::optional<UIColor> backgroundColor_;
     bool userInteractionEnabled_ = true;
     bool clipsToBounds_ = false;
+    bool opaque_ = true;
     bool needsLayout_ = true;
     std::shared_ptr<CALayer> layer_;
     std::weak_ptr<UIResponder> viewDelegate_;

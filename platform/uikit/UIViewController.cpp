@@ -1,6 +1,7 @@
 #include "platform/uikit/UIViewController.h"
 
 #include "platform/foundation/DeviceHost.h"
+#include "platform/foundation/UIDevice.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UITabBarController.h"
@@ -54,7 +55,7 @@ std::shared_ptr<UIView> UIViewController::view() {
         loadView();
         loadingView_ = false;
         if (!view_) {
-            setView(std::make_shared<UIView>(applicationFrame()));
+            setView(std::make_shared<UIView>(defaultViewFrame()));
         }
         viewDidLoad();
     }
@@ -71,8 +72,25 @@ void UIViewController::setView(std::shared_ptr<UIView> view) {
     }
 }
 
+void UIViewController::didReceiveMemoryWarning() {
+    // Differs from the device: views are unloaded on every system, as they were before 6.0.
+    if (view_ && !view_->window()) {
+        view_->removeFromSuperview();
+        setView(nullptr);
+        viewDidUnload();
+    }
+}
+
 void UIViewController::loadView() {
-    setView(std::make_shared<UIView>(applicationFrame()));
+    setView(std::make_shared<UIView>(defaultViewFrame()));
+}
+
+CGRect UIViewController::defaultViewFrame() {
+    // From 7.0 a screen's view is laid out under the status bar, over the whole screen.
+    if (platform::hasDeviceHost() && UIDevice::currentDevice()->systemVersionFloat() >= 7.0f) {
+        return screenBounds();
+    }
+    return applicationFrame();
 }
 
 void UIViewController::setTitle(const std::string& title) {

@@ -40,7 +40,7 @@ public:
     std::shared_ptr<UIView> view();
     void setView(std::shared_ptr<UIView> view);
     bool isViewLoaded() const { return view_ != nullptr; }
-    // Default: a plain view of the screen's application frame.
+    // Default: a plain view of defaultViewFrame().
     virtual void loadView();
     virtual void viewDidLoad() {}
     // Called after the view's subviews were laid out by a container.
@@ -82,7 +82,11 @@ public:
     virtual void viewDidAppear(bool animated) {}
     virtual void viewWillDisappear(bool animated) {}
     virtual void viewDidDisappear(bool animated) {}
-    virtual void didReceiveMemoryWarning() {}
+    // Under memory pressure a controller whose view is in no window drops the view, tells
+    // viewDidUnload, and builds the view again on its next use.
+    virtual void didReceiveMemoryWarning();
+    // The view was dropped: let go of everything that pointed into it.
+    virtual void viewDidUnload() {}
 
     // Drives the events above once per transition (a repeated begin is ignored) and passes
     // them on to the child that a container shows.
@@ -115,6 +119,9 @@ protected:
     // The screen's application frame (below the status bar).
     static CGRect applicationFrame();
     static CGRect screenBounds();
+    // The frame of a view the controller builds itself: the whole screen from system 7.0,
+    // the application frame (below the status bar) before.
+    static CGRect defaultViewFrame();
 
 private:
     enum class State { Disappeared, Appearing, Appeared, Disappearing };

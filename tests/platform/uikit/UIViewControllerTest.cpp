@@ -2,6 +2,8 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UITabBarController.h"
+#include "platform/uikit/UIWindow.h"
+#include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,52 @@ TEST(UIViewController, ViewLoadsOnceOnFirstUse) {
 TEST(UIViewController, DefaultViewFillsTheApplicationFrame) {
     auto vc = UIViewController::init();
     EXPECT_EQ(vc->view()->frame(), CGRectMake(0, 20, 320, 548));
+}
+
+TEST(UIViewController, FromSystem7TheDefaultViewFillsTheScreen) {
+    struct Case {
+        const char* version;
+        CGRect frame;
+    };
+    for (const Case& c :
+         {Case{"5.1", CGRectMake(0, 20, 320, 460)}, Case{"6.1", CGRectMake(0, 20, 320, 460)},
+          Case{"7.0", CGRectMake(0, 0, 320, 480)}, Case{"8.1", CGRectMake(0, 0, 320, 480)}}) {
+        SCOPED_TRACE(c.version);
+        platform::DeviceSettings settings;
+        settings.systemVersion = c.version;
+        settings.screenHeight = 480;
+        testsupport::TestDevice device({.settings = settings});
+        EXPECT_EQ(UIViewController::init()->view()->frame(), c.frame);
+    }
+}
+
+namespace {
+
+class Unloading : public UIViewController {
+public:
+    int unloads = 0;
+    void viewDidUnload() override { ++unloads; }
+};
+
+} // namespace
+
+TEST(UIViewController, MemoryPressureUnloadsAViewOutsideAWindow) {
+    auto off = std::make_shared<Unloading>();
+    auto view = off->view();
+    auto parent = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
+    parent->addSubview(view);
+    off->didReceiveMemoryWarning();
+    EXPECT_FALSE(off->isViewLoaded());
+    EXPECT_EQ(off->unloads, 1);
+    EXPECT_FALSE(view->superview());
+    EXPECT_NE(off->view(), view); // built again on next use
+
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    auto shown = std::make_shared<Unloading>();
+    window->addSubview(shown->view());
+    shown->didReceiveMemoryWarning();
+    EXPECT_TRUE(shown->isViewLoaded());
+    EXPECT_EQ(shown->unloads, 0);
 }
 
 TEST(UIViewController, CustomLoadViewKeepsItsView) {
