@@ -4,6 +4,7 @@
 #include "host/AutomationScript.h"
 #include "host/ScreenRenderer.h"
 #include "host/device/DeviceRoot.h"
+#include "platform/uikit/UIGeometry.h"
 
 #include <functional>
 #include <istream>
@@ -32,6 +33,9 @@ public:
 
 private:
     void touch(int phase, double x, double y);
+    bool tapText(const std::string& text, std::string& error);
+    bool waitFor(const std::string& text, double ms, std::string& error);
+    CGSize screenSize() const;
     void drag(const ScriptCommand& c);
     void settle();
     void runFor(double ms);

@@ -59,15 +59,96 @@ ScriptLineResult fail(std::string message) {
     return {std::nullopt, std::move(message)};
 }
 
+// `#` starts a comment unless it stands inside a quoted text.
+std::string_view withoutComment(std::string_view line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (quoted && line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == '#' && !quoted) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::string_view trimmed(std::string_view s) {
+    constexpr std::string_view blanks = " \t\r";
+    const size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+// `tap-text TEXT` and `wait-for TEXT [MS]`: the text is the rest of the line, or a quoted
+// text ("…", with \" and \\) when it holds a `#` or ends in what reads as a time.
+ScriptLineResult parseTextCommand(Kind kind, std::string_view name, std::string_view rest) {
+    ScriptCommand cmd;
+    cmd.kind = kind;
+    cmd.ms = kDefaultWaitForMs;
+    const bool takesTime = kind == Kind::WaitFor;
+    rest = trimmed(rest);
+    std::vector<std::string_view> after;
+    if (!rest.empty() && rest.front() == '"') {
+        size_t i = 1;
+        bool closed = false;
+        for (; i < rest.size(); ++i) {
+            if (rest[i] == '\\' && i + 1 < rest.size()) {
+                cmd.text += rest[++i];
+            } else if (rest[i] == '"') {
+                closed = true;
+                break;
+            } else {
+                cmd.text += rest[i];
+            }
+        }
+        if (!closed) {
+            return fail("the quoted text has no closing quote");
+        }
+        after = words(rest.substr(i + 1));
+    } else {
+        auto w = words(rest);
+        if (takesTime && w.size() >= 2 && number(w.back())) {
+            after.push_back(w.back());
+            rest = trimmed(rest.substr(0, static_cast<size_t>(w.back().data() - rest.data())));
+        }
+        cmd.text = std::string(rest);
+    }
+    if (trimmed(cmd.text).empty()) {
+        return fail("\"" + std::string(name) + "\" needs a text");
+    }
+    if (after.size() > (takesTime ? 1u : 0u)) {
+        return fail("\"" + std::string(name) + "\" takes a text" +
+                    (takesTime ? " and a time" : "") + ", got more");
+    }
+    if (!after.empty()) {
+        auto ms = number(after[0]);
+        if (!ms) {
+            return fail("\"" + std::string(after[0]) + "\" is not a number");
+        }
+        if (*ms < 0) {
+            return fail("a time cannot be negative");
+        }
+        cmd.ms = *ms;
+    }
+    return {cmd, {}};
+}
+
 } // namespace
 
 ScriptLineResult parseScriptLine(std::string_view line) {
-    if (auto hash = line.find('#'); hash != std::string_view::npos) {
-        line = line.substr(0, hash);
-    }
+    line = withoutComment(line);
     auto w = words(line);
     if (w.empty()) {
         return {ScriptCommand{}, {}};
+    }
+    if (w[0] == "tap-text" || w[0] == "wait-for") {
+        const Kind kind = w[0] == "tap-text" ? Kind::TapText : Kind::WaitFor;
+        const size_t end = static_cast<size_t>(w[0].data() - line.data()) + w[0].size();
+        return parseTextCommand(kind, w[0], line.substr(end));
     }
     auto it = shapes().find(w[0]);
     if (it == shapes().end()) {

@@ -21,15 +21,19 @@ struct ScriptCommand {
         Shot,
         Dump,
         Quit,
+        TapText, // tap the one touchable label or button showing `text`
+        WaitFor, // run until `text` shows, at most `ms`
     };
     Kind kind = Kind::None;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double ms = 0;
     std::string path; // shot and dump; "-" is standard output for dump
+    std::string text; // tap-text and wait-for
 };
 
 inline constexpr double kDefaultDragMs = 300;
 inline constexpr double kDefaultIdleMs = 10000;
+inline constexpr double kDefaultWaitForMs = 10000;
 
 struct ScriptLineResult {
     std::optional<ScriptCommand> command; // absent when the line cannot be read
