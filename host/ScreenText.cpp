@@ -2,8 +2,6 @@
 
 #include "platform/uikit/UIWindow.h"
 
-#include <algorithm>
-
 namespace host {
 namespace {
 
@@ -14,21 +12,6 @@ std::string_view trimmed(std::string_view s) {
         return {};
     }
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
-CGRect intersection(CGRect a, CGRect b) {
-    const CGFloat x1 = std::max(a.minX(), b.minX());
-    const CGFloat y1 = std::max(a.minY(), b.minY());
-    const CGFloat x2 = std::min(a.maxX(), b.maxX());
-    const CGFloat y2 = std::min(a.maxY(), b.maxY());
-    if (x2 <= x1 || y2 <= y1) {
-        return CGRectZero;
-    }
-    return CGRectMake(x1, y1, x2 - x1, y2 - y1);
-}
-
-bool isEmpty(CGRect r) {
-    return r.size.width <= 0 || r.size.height <= 0;
 }
 
 // The dump's vocabulary is the one place that says what a view shows.
@@ -57,7 +40,7 @@ public:
         }
         const CGRect frame = view->frame();
         const CGRect screen = CGRectOffset(frame, origin.x, origin.y);
-        const CGRect visible = intersection(screen, clip);
+        const CGRect visible = CGRectIntersection(screen, clip);
         const CGRect childClip =
             view->clipsToBounds() || view->layer()->masksToBounds() ? visible : clip;
         const CGPoint childOrigin = CGPointMake(screen.origin.x - view->bounds().origin.x,
@@ -71,7 +54,7 @@ public:
         if (inner) {
             return true;
         }
-        if (!isEmpty(visible) && shows(*view, text_)) {
+        if (!CGRectIsEmpty(visible) && shows(*view, text_)) {
             out_.push_back({view, visible});
             return true;
         }
@@ -100,7 +83,7 @@ std::vector<ShownText> findShownText(std::string_view text, TextScope scope, CGS
         }
         window->layoutIfNeeded();
         const CGRect windowRect = window->frame();
-        const CGRect clip = intersection(windowRect, screen);
+        const CGRect clip = CGRectIntersection(windowRect, screen);
         if (!window->overlays().empty()) {
             // The front alert or sheet takes every touch.
             const auto& top = window->overlays().back();
