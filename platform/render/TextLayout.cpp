@@ -12,7 +12,9 @@
 namespace render {
 namespace {
 
-constexpr const char* kFamily = "WenQuanYi Micro Hei";
+// Latin in a face with Helvetica's metrics, the system font of the era; ideographs and kana
+// come from the CJK face the first lacks.
+constexpr const char* kFamily = "Liberation Sans, WenQuanYi Micro Hei";
 
 // Hinted metrics and rounded glyph positions would make a text's width depend on the
 // canvas scale; with both off a measurement at scale 1 matches the drawing at scale 2.
