@@ -92,6 +92,21 @@ bool Automation::execute(const ScriptCommand& c, std::ostream& out, std::string&
             return false;
         }
         return true;
+    case Kind::WindowShot:
+        if (!hooks_.windowShot) {
+            error = "window-shot needs a window, and this run has none";
+            return false;
+        }
+        settle();
+        if (!hooks_.windowShot(c.path)) {
+            error = "cannot write the window's screenshot " + c.path;
+            return false;
+        }
+        return true;
+    case Kind::Echo:
+        out << c.text << "\n";
+        out.flush();
+        return true;
     case Kind::TapText:
         return tapText(c.text, error);
     case Kind::WaitFor:

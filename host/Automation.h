@@ -20,6 +20,8 @@ public:
         std::function<void()> afterStep;
         // activate / deactivate.
         std::function<void(bool active)> setActive;
+        // window-shot: writes what the window shows; absent when there is no window.
+        std::function<bool(const std::string& hostPath)> windowShot;
     };
 
     Automation(ScreenRenderer& screen, const DeviceRoot& device, Hooks hooks);

@@ -45,11 +45,17 @@ struct Shape {
 
 const std::map<std::string_view, Shape>& shapes() {
     static const std::map<std::string_view, Shape> table = {
-        {"tap", {Kind::Tap, 2, 2}},           {"press", {Kind::Press, 2, 2}},
-        {"release", {Kind::Release, 2, 2}},   {"drag", {Kind::Drag, 4, 5}},
-        {"wait", {Kind::Wait, 1, 1}},         {"idle", {Kind::Idle, 0, 1}},
-        {"activate", {Kind::Activate, 0, 0}}, {"deactivate", {Kind::Deactivate, 0, 0}},
-        {"shot", {Kind::Shot, 1, 1}},         {"dump", {Kind::Dump, 1, 1}},
+        {"tap", {Kind::Tap, 2, 2}},
+        {"press", {Kind::Press, 2, 2}},
+        {"release", {Kind::Release, 2, 2}},
+        {"drag", {Kind::Drag, 4, 5}},
+        {"wait", {Kind::Wait, 1, 1}},
+        {"idle", {Kind::Idle, 0, 1}},
+        {"activate", {Kind::Activate, 0, 0}},
+        {"deactivate", {Kind::Deactivate, 0, 0}},
+        {"shot", {Kind::Shot, 1, 1}},
+        {"dump", {Kind::Dump, 1, 1}},
+        {"window-shot", {Kind::WindowShot, 1, 1}},
         {"quit", {Kind::Quit, 0, 0}},
     };
     return table;
@@ -145,6 +151,13 @@ ScriptLineResult parseScriptLine(std::string_view line) {
     if (w.empty()) {
         return {ScriptCommand{}, {}};
     }
+    if (w[0] == "echo") {
+        ScriptCommand cmd;
+        cmd.kind = Kind::Echo;
+        const size_t end = static_cast<size_t>(w[0].data() - line.data()) + w[0].size();
+        cmd.text = std::string(trimmed(line.substr(end)));
+        return {cmd, {}};
+    }
     if (w[0] == "tap-text" || w[0] == "wait-for") {
         const Kind kind = w[0] == "tap-text" ? Kind::TapText : Kind::WaitFor;
         const size_t end = static_cast<size_t>(w[0].data() - line.data()) + w[0].size();
@@ -165,10 +178,10 @@ ScriptLineResult parseScriptLine(std::string_view line) {
     }
     ScriptCommand cmd;
     cmd.kind = shape.kind;
-    if (cmd.kind == Kind::Shot || cmd.kind == Kind::Dump) {
+    if (cmd.kind == Kind::Shot || cmd.kind == Kind::WindowShot || cmd.kind == Kind::Dump) {
         cmd.path = std::string(w[1]);
-        if (cmd.kind == Kind::Shot && cmd.path == "-") {
-            return fail("shot needs a file");
+        if (cmd.kind != Kind::Dump && cmd.path == "-") {
+            return fail(std::string(w[0]) + " needs a file");
         }
         return {cmd, {}};
     }

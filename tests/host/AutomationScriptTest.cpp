@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodLine{"shot /tmp/a.png", Kind::Shot, 0, 0, 0, 0, 0, "/tmp/a.png"},
                     GoodLine{"dump out.json", Kind::Dump, 0, 0, 0, 0, 0, "out.json"},
                     GoodLine{"dump -", Kind::Dump, 0, 0, 0, 0, 0, "-"},
+                    GoodLine{"window-shot w.png", Kind::WindowShot, 0, 0, 0, 0, 0, "w.png"},
                     GoodLine{"quit", Kind::Quit, 0, 0, 0, 0, 0, ""}));
 
 class ScriptBadLine : public testing::TestWithParam<const char*> {};
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Errors, ScriptBadLine,
                                          "tap x 2", "tap 1 2px", "tap 1e999 2", "drag 1 2 3",
                                          "drag 1 2 3 4 5 6", "wait", "wait -5", "wait soon",
                                          "idle 1 2", "idle -1", "drag 1 2 3 4 -1", "activate now",
-                                         "shot", "shot -", "dump", "dump a b", "quit now"));
+                                         "shot", "shot -", "dump", "dump a b", "quit now",
+                                         "window-shot", "window-shot -", "window-shot a b"));
 
 struct TextLine {
     const char* line;

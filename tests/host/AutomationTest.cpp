@@ -190,6 +190,17 @@ TEST_F(AutomationFixture, AFailingStepStopsTheScriptWithItsNumber) {
     EXPECT_EQ(taps_->ups, 1);
 }
 
+TEST_F(AutomationFixture, EchoNarratesOnTheOutputInOrder) {
+    EXPECT_EQ(run("echo one\ntap 160 120\necho two words\n"), 0);
+    EXPECT_EQ(out_.str(), "one\ntwo words\n");
+    EXPECT_EQ(taps_->ups, 1);
+}
+
+TEST_F(AutomationFixture, WindowShotNeedsAWindow) {
+    EXPECT_NE(run("window-shot " + (dir_ / "w.png").string() + "\n"), 0);
+    EXPECT_NE(err_.str().find("needs a window"), std::string::npos) << err_.str();
+}
+
 TEST_F(AutomationFixture, QuitEndsTheScript) {
     EXPECT_EQ(run("tap 160 120\nquit\ntap 160 120\n"), 0);
     EXPECT_EQ(taps_->ups, 1);
