@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-// The desktop window on SDL's offscreen display (asked for by name, as the tests run): its
+// The desktop window on SDL's offscreen display (asked for by name): its
 // zoom, its pixels and the mouse in points.
 namespace {
 
@@ -26,9 +26,8 @@ public:
 class WindowFixture : public testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("SDL_VIDEODRIVER")) {
-            GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
-        }
+        // SDL's display that draws nowhere, asked for by name (a real one may be absent).
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         root_ = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
         root_->setBackgroundColor(UIColor::colorWithRed(0.2, 0.5, 0.8, 1));
         button_ = UIButton::initWithFrame(CGRectMake(100, 100, 120, 44));

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
@@ -345,20 +346,26 @@ TEST_F(CatalogueCommandTest, ServeLogWritesOneLinePerRequest) {
     auto missing = client.Get("/nothing/here");
     ASSERT_TRUE(missing);
 
+    // Each request is logged once its reply is sent, by the thread that served it: the
+    // two lines may come in either order.
     const std::regex shape(
         R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ (\S+) (\S+) (\d{3}) (\d+) [0-9.]+ms)");
-    std::smatch m;
-    const std::string okLine = readLine();
-    ASSERT_TRUE(std::regex_match(okLine, m, shape)) << okLine;
-    EXPECT_EQ(m[1], "GET");
-    EXPECT_EQ(m[2], "/api/get_tones.php?pageIndex=0&pageSize=20&type=0");
-    EXPECT_EQ(m[3], "200");
-    EXPECT_EQ(std::stoul(m[4]), ok->body.size());
-    const std::string missingLine = readLine();
-    ASSERT_TRUE(std::regex_match(missingLine, m, shape)) << missingLine;
-    EXPECT_EQ(m[2], "/nothing/here");
-    EXPECT_EQ(m[3], "404");
-    EXPECT_EQ(std::stoul(m[4]), missing->body.size());
+    std::map<std::string, std::pair<std::string, size_t>> logged; // path -> status, bytes
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = readLine();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        EXPECT_EQ(m[1], "GET");
+        logged[m[2]] = {m[3], std::stoul(m[4])};
+    }
+    const auto okEntry = logged.find("/api/get_tones.php?pageIndex=0&pageSize=20&type=0");
+    ASSERT_NE(okEntry, logged.end());
+    EXPECT_EQ(okEntry->second.first, "200");
+    EXPECT_EQ(okEntry->second.second, ok->body.size());
+    const auto missingEntry = logged.find("/nothing/here");
+    ASSERT_NE(missingEntry, logged.end());
+    EXPECT_EQ(missingEntry->second.first, "404");
+    EXPECT_EQ(missingEntry->second.second, missing->body.size());
 
     kill(pid, SIGTERM);
     int status = 0;

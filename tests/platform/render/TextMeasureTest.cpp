@@ -116,6 +116,10 @@ TEST(TextMeasure, LatinTextHasHelveticasWidths) {
         {"Download", Font{12, true, false}, 4778},
         {"Reboot myself later", Font{17}, 8614},
         {"4. ", Font{17}, 1112},
+        // No kerning: pairs such as AV, AT and space-A keep their full advances, so a phrase
+        // is as wide alone as inside a longer text.
+        {"AVATAR", Font{17}, 4001},
+        {"A tone name", Font{15}, 5670},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -123,6 +127,13 @@ TEST(TextMeasure, LatinTextHasHelveticasWidths) {
     }
     // Mixed text: the Latin part in the Latin face, each ideograph one em from the CJK face.
     EXPECT_NEAR(measureText("4. 鸟鸣", Font{17}).w, 1112 * 17.0 / 1000 + 2 * 17, 0.5);
+}
+
+TEST(TextMeasure, APhraseThatFillsTheWidthWrapsAsAWhole) {
+    const Font font{15};
+    const double phrase = measureText("A tone name", font).w;
+    EXPECT_NEAR(measureText("A tone name A tone name", font, phrase).h,
+                2 * render::lineHeight(font), 0.5);
 }
 
 TEST(TextMeasure, NewlinesStartNewLines) {
