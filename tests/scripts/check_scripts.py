@@ -42,6 +42,34 @@ class SetupWithoutRoot(unittest.TestCase):
             self.assertIn("apt-get install chimora-no-such-package", r.stderr)
 
 
+@unittest.skipUnless(os.geteuid() == 0, "needs root")
+class BuildAsRoot(unittest.TestCase):
+    def test_what_root_builds_in_a_users_checkout_stays_the_users(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            checkout = os.path.join(tmp, "checkout")
+            scripts = os.path.join(checkout, "scripts")
+            os.makedirs(scripts)
+            shutil.copy(os.path.join(ROOT, "scripts", "build.sh"), scripts)
+            with open(os.path.join(scripts, "setup.sh"), "w") as f:
+                f.write("#!/bin/sh\nexit 0\n")
+            # A stand-in cmake that builds by making a folder and a file, as root.
+            tools = os.path.join(tmp, "tools")
+            os.mkdir(tools)
+            with open(os.path.join(tools, "cmake"), "w") as f:
+                f.write("#!/bin/sh\nmkdir -p build/default/host && touch build/default/host/chimora\n")
+            for path in (os.path.join(scripts, "setup.sh"), os.path.join(tools, "cmake")):
+                os.chmod(path, 0o755)
+            for path in (checkout, scripts):
+                os.chown(path, NOBODY, NOBODY)
+            env = dict(os.environ, PATH=tools + os.pathsep + os.environ["PATH"])
+            r = subprocess.run(["bash", os.path.join(scripts, "build.sh"), "default"],
+                               capture_output=True, text=True, env=env, timeout=60, check=False)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            for path in ("build", "build/default/host", "build/default/host/chimora"):
+                st = os.stat(os.path.join(checkout, path))
+                self.assertEqual((st.st_uid, st.st_gid), (NOBODY, NOBODY), path)
+
+
 class RunPort(unittest.TestCase):
     def run_script(self, port):
         env = dict(os.environ, CHIMORA_PORT=port)
