@@ -118,7 +118,11 @@ std::unique_ptr<Window> Window::open(ScreenRenderer& screen, const Options& opti
         error = "cannot open a window on " + displayName() + " (" + SDL_GetError() + ")";
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
+    // A frame copied once to a small window needs no GPU: the software renderer, drawing
+    // straight into the window's own framebuffer, shows the same pixels on every display and
+    // loads no graphics driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl->renderer) {
         error = SDL_GetError();
         return nullptr;
