@@ -322,10 +322,12 @@ TEST_F(Preview, EveryPropertyHasItsSetter) {
     operation->setMNeedPlay(true);
     EXPECT_EQ(operation->mCafURLStr(), chosen);
     EXPECT_TRUE(operation->mNeedPlay());
-    operation->main();
+    auto worker = std::make_shared<NSOperationQueue>();
+    worker->addOperation(operation);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_TRUE(operation->isFinished());
     EXPECT_EQ(server.countFor("/tones/first.caf"), 0u);
     EXPECT_EQ(pretones(), std::vector<std::string>{"chosen.caf"});
-    ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(playerSoundsOf(chosen), 1u);
 
     Preplayer player;
