@@ -2,11 +2,13 @@
 
 #include "host/HostDump.h"
 #include "host/PointerInput.h"
+#include "host/ScreenText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 namespace host {
@@ -90,6 +92,25 @@ bool Automation::execute(const ScriptCommand& c, std::ostream& out, std::string&
             return false;
         }
         return true;
+    case Kind::WindowShot:
+        if (!hooks_.windowShot) {
+            error = "window-shot needs a window, and this run has none";
+            return false;
+        }
+        settle();
+        if (!hooks_.windowShot(c.path)) {
+            error = "cannot write the window's screenshot " + c.path;
+            return false;
+        }
+        return true;
+    case Kind::Echo:
+        out << c.text << "\n";
+        out.flush();
+        return true;
+    case Kind::TapText:
+        return tapText(c.text, error);
+    case Kind::WaitFor:
+        return waitFor(c.text, c.ms, error);
     case Kind::Dump: {
         settle();
         std::string text = dumpScreen(device_).serialize();
@@ -108,6 +129,68 @@ bool Automation::execute(const ScriptCommand& c, std::ostream& out, std::string&
         return true;
     }
     }
+    return true;
+}
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string point(CGPoint p) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%g, %g)", p.x, p.y);
+    return buf;
+}
+
+CGPoint centre(const ShownText& t) {
+    return CGPointMake(t.visible.midX(), t.visible.midY());
+}
+
+} // namespace
+
+CGSize Automation::screenSize() const {
+    return CGSizeMake(screen_.settings().screenWidth, screen_.settings().screenHeight);
+}
+
+bool Automation::tapText(const std::string& text, std::string& error) {
+    settle();
+    auto found = findShownText(text, TextScope::Touchable, screenSize());
+    if (found.empty()) {
+        if (!findShownText(text, TextScope::Visible, screenSize()).empty()) {
+            error = "no label or button reads " + quoted(text) +
+                    " in front: an alert or sheet covers it";
+        } else {
+            error = "no visible label or button reads " + quoted(text);
+        }
+        return false;
+    }
+    if (found.size() > 1) {
+        error = std::to_string(found.size()) + " visible labels or buttons read " + quoted(text) +
+                ", at";
+        for (size_t i = 0; i < found.size(); ++i) {
+            error += (i ? ", " : " ") + point(centre(found[i]));
+        }
+        return false;
+    }
+    const CGPoint p = centre(found.front());
+    touch(UITouchPhaseBegan, p.x, p.y);
+    touch(UITouchPhaseEnded, p.x, p.y);
+    return true;
+}
+
+bool Automation::waitFor(const std::string& text, double ms, std::string& error) {
+    const CGSize size = screenSize();
+    auto shown = [&] { return !findShownText(text, TextScope::Visible, size).empty(); };
+    settle();
+    if (!shown() && !RunLoop::main().runUntil(shown, ms / 1000)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", ms);
+        error = quoted(text) + " did not show within " + buf + " ms";
+        return false;
+    }
+    settle();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "host/AutomationScript.h"
 #include "host/ScreenRenderer.h"
 #include "host/device/DeviceRoot.h"
+#include "platform/uikit/UIGeometry.h"
 
 #include <functional>
 #include <istream>
@@ -19,6 +20,8 @@ public:
         std::function<void()> afterStep;
         // activate / deactivate.
         std::function<void(bool active)> setActive;
+        // window-shot: writes what the window shows; absent when there is no window.
+        std::function<bool(const std::string& hostPath)> windowShot;
     };
 
     Automation(ScreenRenderer& screen, const DeviceRoot& device, Hooks hooks);
@@ -32,6 +35,9 @@ public:
 
 private:
     void touch(int phase, double x, double y);
+    bool tapText(const std::string& text, std::string& error);
+    bool waitFor(const std::string& text, double ms, std::string& error);
+    CGSize screenSize() const;
     void drag(const ScriptCommand& c);
     void settle();
     void runFor(double ms);

@@ -21,15 +21,21 @@ struct ScriptCommand {
         Shot,
         Dump,
         Quit,
+        WindowShot, // the window as shown, at its zoom
+        Echo,       // print `text` on standard output
+        TapText,    // tap the one touchable label or button showing `text`
+        WaitFor,    // run until `text` shows, at most `ms`
     };
     Kind kind = Kind::None;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     double ms = 0;
-    std::string path; // shot and dump; "-" is standard output for dump
+    std::string path; // shot, window-shot and dump; "-" is standard output for dump
+    std::string text; // tap-text, wait-for and echo
 };
 
 inline constexpr double kDefaultDragMs = 300;
 inline constexpr double kDefaultIdleMs = 10000;
+inline constexpr double kDefaultWaitForMs = 10000;
 
 struct ScriptLineResult {
     std::optional<ScriptCommand> command; // absent when the line cannot be read

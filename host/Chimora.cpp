@@ -1,6 +1,6 @@
 #include "host/Chimora.h"
 
-#include "BuildConfig.h"
+#include "host/AppBundleLocation.h"
 #include "host/Automation.h"
 #include "host/ScreenRenderer.h"
 #include "host/Window.h"
@@ -19,6 +19,9 @@
 #include <vector>
 
 namespace {
+
+// Asked for a window, given no script, and there is no display to show it on.
+constexpr int kExitNoDisplay = 3;
 
 int deviceInit(const std::vector<std::string>& args) {
     auto parsed = host::parseDeviceOptions(args, host::OptionSet::DeviceInit);
@@ -104,8 +107,17 @@ int runChimora(int argc, char** argv,
         std::cerr << "chimora: " << init.error << "\n";
         return 1;
     }
-    auto device = std::make_shared<host::DeviceRoot>(o.deviceRoot, BuildConfig::kResourcesDir,
-                                                     o.settings, o.now);
+    const auto program = host::runningProgram();
+    const auto bundle = host::findAppBundle(program);
+    if (!bundle) {
+        std::cerr << "chimora: cannot find the app's resources (Chimora.app with its Info.plist); "
+                     "looked in:\n";
+        for (const auto& candidate : host::appBundleCandidates(program)) {
+            std::cerr << "  " << candidate.string() << "\n";
+        }
+        return 1;
+    }
+    auto device = std::make_shared<host::DeviceRoot>(o.deviceRoot, *bundle, o.settings, o.now);
     platform::setDeviceHost(device);
     publishServiceURLs(o);
     RunLoop::main().adoptCurrentThreadAsMain();
@@ -114,10 +126,20 @@ int runChimora(int argc, char** argv,
     host::ScreenRenderer screen(o.settings);
     std::unique_ptr<host::Window> window;
     if (!o.headless) {
-        std::string error;
-        window = host::Window::open(screen, error);
+        std::string error, notice;
+        window = host::Window::open(screen, {o.zoom}, error, notice);
+        if (!notice.empty()) {
+            std::cerr << "chimora: " << notice << "\n";
+        }
         if (!window) {
-            std::cerr << "chimora: no window (" << error << "), running headless\n";
+            std::cerr << "chimora: no window: " << error << "\n";
+            if (!o.script) {
+                // Headless without a script would run unseen until killed.
+                std::cerr << "chimora: nothing to show without a window; run with --headless "
+                             "--script FILE to drive the app without one\n";
+                endProcess(kExitNoDisplay);
+            }
+            std::cerr << "chimora: running the script headless\n";
         }
     }
 
@@ -137,6 +159,9 @@ int runChimora(int argc, char** argv,
             hooks.afterStep = [&window] {
                 window->handleEvents();
                 window->present();
+            };
+            hooks.windowShot = [&window](const std::string& path) {
+                return window->writeShot(path);
             };
         }
         host::Automation automation(screen, *device, hooks);

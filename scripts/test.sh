@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite. CHIMORA_PRESET=asan runs it under the sanitizers.
+# Builds and runs the test suite; arguments go to ctest:
+#   ./scripts/test.sh                 everything
+#   ./scripts/test.sh -L unit         one label: unit, integration (loopback servers) or e2e
+#   ./scripts/test.sh -R Automation   tests whose names match
+# CHIMORA_PRESET=asan (or a first argument "asan") runs under the sanitizers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-preset="${CHIMORA_PRESET:-${1:-default}}"
+preset="${CHIMORA_PRESET:-default}"
+case "${1:-}" in
+default | asan)
+  preset="$1"
+  shift
+  ;;
+esac
 export TZ="${TZ:-Asia/Shanghai}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
@@ -11,4 +21,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}"
 "$root/scripts/build.sh" "$preset"
 cd "$root"
-ctest --preset "$preset" -j 2
+ctest --preset "$preset" -j 2 "$@"

@@ -202,6 +202,8 @@ public:
             return false;
         }
         routes();
+        if (options.onRequest)
+            recordRequests();
         // The library's default shares the port with any other listener (SO_REUSEPORT), so a
         // second service on a busy port would silently split the traffic; refuse instead.
         server.set_socket_options([](socket_t sock) {
@@ -272,6 +274,27 @@ public:
                 replyError(res, 500, std::string("internal error: ") + e.what());
             }
         };
+    }
+
+    // Each serving thread answers one request at a time, so the start of the request it is
+    // on can live with the thread.
+    void recordRequests() {
+        using Clock = std::chrono::steady_clock;
+        static thread_local std::optional<Clock::time_point> started;
+        server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+            started = Clock::now();
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            RequestRecord r{req.method, req.target.empty() ? req.path : req.target, res.status,
+                            res.body.size(), 0};
+            if (started) {
+                r.milliseconds =
+                    std::chrono::duration<double, std::milli>(Clock::now() - *started).count();
+                started.reset();
+            }
+            options.onRequest(r);
+        });
     }
 
     void routes() {

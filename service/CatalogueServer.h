@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,12 +13,23 @@ namespace chimora::service {
 // thread of its own so that tests can run it inside their process.
 class CatalogueServer {
 public:
+    // One answered request, for an operator's log.
+    struct RequestRecord {
+        std::string method;
+        std::string target; // path and query as the client sent them
+        int status = 0;
+        std::size_t bytes = 0; // of the reply's body
+        double milliseconds = 0;
+    };
+
     struct Options {
         std::filesystem::path dbPath;
         std::string host = "127.0.0.1";
         int port = 0;          // 0 picks a free port
         std::string publicUrl; // the base of the URLs in replies; empty: the listening address
         std::filesystem::path filesDir; // empty: "files" next to the database
+        // Told of every reply once it is sent, on the serving threads.
+        std::function<void(const RequestRecord&)> onRequest;
     };
 
     explicit CatalogueServer(Options options);

@@ -257,6 +257,24 @@ void CatalogueStore::removeAllTones() {
     s.step();
 }
 
+std::optional<Tone> CatalogueStore::removeTone(int32_t id) {
+    std::lock_guard lock(mutex_);
+    auto existing = tone(id);
+    if (!existing)
+        return std::nullopt;
+    Statement s(db_, "DELETE FROM tones WHERE id = ?1");
+    s.bind(1, int64_t{id});
+    s.step();
+    return existing;
+}
+
+bool CatalogueStore::fileInUse(const std::string& file, int32_t exceptId) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT 1 FROM tones WHERE id <> ?1 AND (file = ?2 OR icon = ?2)");
+    s.bind(1, int64_t{exceptId}).bind(2, file);
+    return s.step();
+}
+
 void CatalogueStore::setConfig(const std::string& key, const std::string& value) {
     std::lock_guard lock(mutex_);
     Statement s(db_, "INSERT INTO config(key, value) VALUES(?1, ?2) "

@@ -67,6 +67,10 @@ public:
     // Answers the identifier the tone was stored under.
     int32_t addTone(const Tone& tone);
     void removeAllTones();
+    // Answers the removed tone; absent when no tone has this identifier.
+    std::optional<Tone> removeTone(int32_t id);
+    // Whether another tone than `id` names `file` as its tone file or icon.
+    bool fileInUse(const std::string& file, int32_t exceptId);
 
     void setConfig(const std::string& key, const std::string& value);
     std::optional<std::string> config(const std::string& key);

@@ -1,5 +1,6 @@
 // chimora-catalogue: the reference catalogue service and its operator commands.
 
+#include "service/CatalogueOperator.h"
 #include "service/CatalogueSeeder.h"
 #include "service/CatalogueServer.h"
 #include "service/CatalogueStore.h"
@@ -7,14 +8,17 @@
 #include "service/ToneFile.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +30,15 @@ namespace {
 
 const char* const kUsage = R"(usage: chimora-catalogue <command> [options]
 
+       chimora-catalogue --version
+
 commands:
   serve      serve the catalogue over HTTP
-  seed       replace the catalogue with demo tones
+  seed       fill an empty catalogue with demo tones
+  list       list the tones
   add        import a tone file
-  config     set an online parameter
+  remove     take a tone out of the catalogue
+  config     read or set the online parameters
   release    announce a new version of the app
 
 Run "chimora-catalogue <command> --help" for a command's options.
@@ -38,9 +46,11 @@ Run "chimora-catalogue <command> --help" for a command's options.
 
 const char* const kServeHelp =
     R"(usage: chimora-catalogue serve [--port N] [--host ADDR] [--db FILE]
-                               [--public-url URL] [--files DIR]
+                               [--public-url URL] [--files DIR] [--log]
 
 Serves the catalogue until interrupted (SIGINT or SIGTERM).
+  --log             one line per request on standard output: time (UTC), method, path,
+                    status, bytes of the reply's body, milliseconds taken
   --port N          port to listen on (default 8642; 0 picks a free one)
   --host ADDR       address to listen on (default 127.0.0.1)
   --db FILE         catalogue database (default $XDG_DATA_HOME/chimora/catalogue/catalogue.db)
@@ -49,15 +59,31 @@ Serves the catalogue until interrupted (SIGINT or SIGTERM).
 )";
 
 const char* const kSeedHelp = R"(usage: chimora-catalogue seed [--count N] [--seed S] [--db FILE]
-                              [--files DIR] [--time T]
+                              [--files DIR] [--time T] [--force]
 
-Replaces every tone of the catalogue with N synthesized demo tones and drawn icons, and sets
-the online parameters. The same seed always gives the same catalogue.
+Fills the catalogue with N synthesized demo tones and drawn icons, and sets the online
+parameters. The same seed always gives the same catalogue. A catalogue that already has
+tones is left alone unless --force is given: then every tone is replaced.
   --count N   number of tones (default 60)
   --seed S    seed of the generator (default 1)
   --time T    newest possible tone time, seconds since 1970 (default 1735689600)
   --db FILE   catalogue database
   --files DIR folder of tone files and icons
+  --force     replace the tones of a catalogue that has some
+)";
+
+const char* const kListHelp = R"(usage: chimora-catalogue list [--type N] [--db FILE]
+
+Lists the tones, one a line: identifier, category, downloads, seconds, kilobytes, time
+(UTC), an R for recommended ones, and the name. --type N lists one category (1 to 5) by
+identifier, or one of the app's lists in its order: 0 newest, -2 most downloaded,
+-3 recommended.
+)";
+
+const char* const kRemoveHelp = R"(usage: chimora-catalogue remove ID [--db FILE] [--files DIR]
+
+Takes the tone out of the catalogue and deletes its tone file and icon, unless another
+tone uses them.
 )";
 
 const char* const kAddHelp =
@@ -70,9 +96,12 @@ one is drawn.
 )";
 
 const char* const kConfigHelp = R"(usage: chimora-catalogue config set KEY VALUE [--db FILE]
+       chimora-catalogue config get [KEY] [--db FILE]
 
-Sets an online parameter served by report/online_config.json. "{{base}}" in a value stands
-for the service's own base URL, e.g. "{{base}}bbs/".
+set: sets an online parameter served by report/online_config.json. "{{base}}" in a value
+stands for the service's own base URL, e.g. "{{base}}bbs/".
+get: prints the value of KEY (exit status 1 when it is not set), or without a key every
+parameter as KEY=VALUE lines.
 )";
 
 const char* const kReleaseHelp =
@@ -177,14 +206,23 @@ int fail(const std::string& message, const char* help) {
     return 2;
 }
 
+void logRequest(const CatalogueServer::RequestRecord& r) {
+    static std::mutex mutex;
+    const std::string line = CatalogueOperator::requestLine(r, std::time(nullptr));
+    std::lock_guard lock(mutex);
+    std::cout << line << "\n" << std::flush;
+}
+
 int serve(int argc, char** argv) {
     if (wantsHelp(argc, argv))
         return std::cout << kServeHelp, 0;
-    auto a = parseArgs(argc, argv, 2, {"port", "host", "db", "public-url", "files"}, {});
+    auto a = parseArgs(argc, argv, 2, {"port", "host", "db", "public-url", "files"}, {"log"});
     if (!a.error.empty() || !a.positional.empty())
         return fail(a.error.empty() ? "unexpected argument " + a.positional[0] : a.error,
                     kServeHelp);
     CatalogueServer::Options o;
+    if (a.flags.count("log"))
+        o.onRequest = logRequest;
     o.dbPath = dbPathFrom(a);
     o.filesDir = filesDirFrom(a);
     o.port = 8642;
@@ -222,7 +260,7 @@ int serve(int argc, char** argv) {
 int seed(int argc, char** argv) {
     if (wantsHelp(argc, argv))
         return std::cout << kSeedHelp, 0;
-    auto a = parseArgs(argc, argv, 2, {"count", "seed", "db", "files", "time"}, {});
+    auto a = parseArgs(argc, argv, 2, {"count", "seed", "db", "files", "time"}, {"force"});
     if (!a.error.empty() || !a.positional.empty())
         return fail(a.error.empty() ? "unexpected argument " + a.positional[0] : a.error,
                     kSeedHelp);
@@ -246,6 +284,11 @@ int seed(int argc, char** argv) {
         o.latestTime = *n;
     }
     auto store = openStore(dbPathFrom(a));
+    if (auto existing = store->allTones().size(); existing > 0 && !a.flags.count("force")) {
+        std::cerr << "chimora-catalogue: " << dbPathFrom(a).string() << " already holds "
+                  << existing << " tone(s); seed --force replaces them\n";
+        return 1;
+    }
     CatalogueSeeder::seed(*store, filesDirFrom(a), o);
     std::cout << "seeded " << o.count << " tones into " << dbPathFrom(a).string() << "\n";
     return 0;
@@ -325,14 +368,51 @@ int add(int argc, char** argv) {
     return 0;
 }
 
+int list(int argc, char** argv) {
+    if (wantsHelp(argc, argv))
+        return std::cout << kListHelp, 0;
+    auto a = parseArgs(argc, argv, 2, {"type", "db"}, {});
+    if (!a.error.empty() || !a.positional.empty())
+        return fail(a.error.empty() ? "unexpected argument " + a.positional[0] : a.error,
+                    kListHelp);
+    std::optional<int32_t> type;
+    if (auto it = a.values.find("type"); it != a.values.end()) {
+        auto n = parseNumber(it->second);
+        if (!n || *n < INT32_MIN || *n > INT32_MAX ||
+            !CatalogueStore::isListType(static_cast<int32_t>(*n)))
+            return fail("type must be 1 to 5, or 0, -2 or -3", kListHelp);
+        type = static_cast<int32_t>(*n);
+    }
+    return CatalogueOperator::list(dbPathFrom(a), type, std::cout, std::cerr);
+}
+
+int removeTone(int argc, char** argv) {
+    if (wantsHelp(argc, argv))
+        return std::cout << kRemoveHelp, 0;
+    auto a = parseArgs(argc, argv, 2, {"db", "files"}, {});
+    if (!a.error.empty())
+        return fail(a.error, kRemoveHelp);
+    if (a.positional.size() != 1)
+        return fail("expected one tone identifier", kRemoveHelp);
+    auto id = parseNumber(a.positional[0]);
+    if (!id || *id < 1 || *id > INT32_MAX)
+        return fail("bad identifier " + a.positional[0], kRemoveHelp);
+    return CatalogueOperator::remove(dbPathFrom(a), filesDirFrom(a), static_cast<int32_t>(*id),
+                                     std::cout, std::cerr);
+}
+
 int config(int argc, char** argv) {
     if (wantsHelp(argc, argv))
         return std::cout << kConfigHelp, 0;
     auto a = parseArgs(argc, argv, 2, {"db"}, {});
     if (!a.error.empty())
         return fail(a.error, kConfigHelp);
+    if (!a.positional.empty() && a.positional[0] == "get" && a.positional.size() <= 2)
+        return CatalogueOperator::configGet(
+            dbPathFrom(a), a.positional.size() == 2 ? std::optional(a.positional[1]) : std::nullopt,
+            std::cout, std::cerr);
     if (a.positional.size() != 3 || a.positional[0] != "set")
-        return fail("expected: config set KEY VALUE", kConfigHelp);
+        return fail("expected: config set KEY VALUE, or config get [KEY]", kConfigHelp);
     if (a.positional[1].empty())
         return fail("the key must not be empty", kConfigHelp);
     auto store = openStore(dbPathFrom(a));
@@ -372,6 +452,12 @@ int main(int argc, char** argv) {
             return config(argc, argv);
         if (command == "release")
             return release(argc, argv);
+        if (command == "list")
+            return list(argc, argv);
+        if (command == "remove")
+            return removeTone(argc, argv);
+        if (command == "--version" || command == "version")
+            return std::cout << "chimora-catalogue " << CHIMORA_VERSION << "\n", 0;
         if (command == "--help" || command == "-h" || command == "help")
             return std::cout << kUsage, 0;
     } catch (const std::exception& e) {

@@ -342,10 +342,9 @@ void ToneListController::fillToneCell(const std::shared_ptr<UITableViewCell>& ce
     auto content = cell->contentView();
 
     if (auto name = std::dynamic_pointer_cast<UILabel>(content->viewWithTag(kNameTag))) {
-        char text[512];
-        std::snprintf(text, sizeof text, "%d. %s", indexPath.row() + 1,
-                      Utility::readableNameForCafFile(info->mName()).value_or("").c_str());
-        name->setText(text);
+        // The name is the catalogue's, of any length: no fixed buffer may cut it.
+        name->setText(std::to_string(indexPath.row() + 1) + ". " +
+                      Utility::readableNameForCafFile(info->mName()).value_or(""));
         VerticalAlign::alignTop(*name);
     }
     if (auto size = std::dynamic_pointer_cast<UILabel>(content->viewWithTag(kSizeTag))) {

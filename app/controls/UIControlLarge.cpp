@@ -7,11 +7,11 @@ std::shared_ptr<UIControlLarge> UIControlLarge::init() {
 }
 
 bool UIControlLarge::isInsideLargeArea(CGSize size, UIEdgeInsets margins, CGPoint point) {
-    const CGFloat minX = -margins.left;
-    const CGFloat minY = -margins.top;
-    const CGFloat maxX = minX + size.width + margins.left + margins.right;
-    const CGFloat maxY = minY + size.height + margins.top + margins.bottom;
-    return point.x >= minX && point.x < maxX && point.y >= minY && point.y < maxY;
+    // Margins that pull the edges past each other give the standardized rectangle.
+    const CGRect area =
+        CGRectMake(-margins.left, -margins.top, size.width + margins.left + margins.right,
+                   size.height + margins.top + margins.bottom);
+    return CGRectContainsPoint(area, point);
 }
 
 std::shared_ptr<UIView> UIControlLarge::hitTest(CGPoint point) {

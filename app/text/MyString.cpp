@@ -55,65 +55,6 @@ size_t utf16Length(char32_t code) {
     return code > 0xFFFF ? 2 : 1;
 }
 
-char32_t foldASCII(char32_t code) {
-    return code >= U'A' && code <= U'Z' ? code + (U'a' - U'A') : code;
-}
-
-bool sameChar(char32_t a, char32_t b, unsigned options) {
-    return (options & NSCaseInsensitiveSearch) ? foldASCII(a) == foldASCII(b) : a == b;
-}
-
-// UTF-16 position of the match of `needle` in `haystack` under `options`, or NSNotFound.
-unsigned rangeOfString(const std::string& haystack, const std::string& needle, unsigned options) {
-    const auto hay = decode(haystack);
-    const auto pin = decode(needle);
-    if (pin.empty() || pin.size() > hay.size()) {
-        return NSNotFound;
-    }
-    auto matchesAt = [&](size_t start) {
-        for (size_t k = 0; k < pin.size(); ++k) {
-            if (!sameChar(hay[start + k].code, pin[k].code, options)) {
-                return false;
-            }
-        }
-        return true;
-    };
-    const size_t last = hay.size() - pin.size();
-    const bool backwards = (options & NSBackwardsSearch) != 0;
-    const bool anchored = (options & NSAnchoredSearch) != 0;
-    std::optional<size_t> found;
-    if (backwards) {
-        // Anchored backwards means at the end.
-        for (size_t s = last + 1; s-- > 0;) {
-            if (matchesAt(s)) {
-                found = s;
-                break;
-            }
-            if (anchored) {
-                break;
-            }
-        }
-    } else {
-        for (size_t s = 0; s <= last; ++s) {
-            if (matchesAt(s)) {
-                found = s;
-                break;
-            }
-            if (anchored) {
-                break;
-            }
-        }
-    }
-    if (!found) {
-        return NSNotFound;
-    }
-    size_t position = 0;
-    for (size_t k = 0; k < *found; ++k) {
-        position += utf16Length(hay[k].code);
-    }
-    return static_cast<unsigned>(position);
-}
-
 } // namespace
 
 namespace MyString {
@@ -122,11 +63,11 @@ unsigned indexOfChar(const std::string& self, char c, unsigned options) {
     if (static_cast<unsigned char>(c) >= 0x80) {
         return NSNotFound;
     }
-    return rangeOfString(self, std::string(1, c), options);
+    return NSString::rangeOfString(self, std::string(1, c), options).location;
 }
 
 bool containsString(const std::string& self, const std::string& text, unsigned options) {
-    return rangeOfString(self, text, options) != NSNotFound;
+    return NSString::rangeOfString(self, text, options).location != NSNotFound;
 }
 
 bool containsString(const std::string& self, const std::string& text) {
@@ -134,17 +75,7 @@ bool containsString(const std::string& self, const std::string& text) {
 }
 
 bool isCaseInsensitiveEqualToString(const std::string& self, const std::string& text) {
-    const auto a = decode(self);
-    const auto b = decode(text);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t k = 0; k < a.size(); ++k) {
-        if (!sameChar(a[k].code, b[k].code, NSCaseInsensitiveSearch)) {
-            return false;
-        }
-    }
-    return true;
+    return NSString::caseInsensitiveCompare(self, text) == NSOrderedSame;
 }
 
 std::optional<std::string> stringReducedToWidth(const std::string& self, float width,

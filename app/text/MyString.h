@@ -1,21 +1,11 @@
 #pragma once
 // Searching, comparing, fitting and language-guessing of strings. The receiver comes first;
 // positions and lengths count UTF-16 units, as the device's strings do.
+#include "platform/foundation/NSString.h"
 #include "platform/uikit/UIFont.h"
 
 #include <optional>
 #include <string>
-
-// Comparison options of the device's string search. Only these are understood; the
-// search is always literal (no canonical equivalence), and case folding covers ASCII.
-enum NSStringCompareOptions : unsigned {
-    NSCaseInsensitiveSearch = 1,
-    NSLiteralSearch = 2,
-    NSBackwardsSearch = 4,
-    NSAnchoredSearch = 8,
-};
-// The device's "not found" position (a 32-bit NSIntegerMax).
-inline constexpr unsigned NSNotFound = 2147483647u;
 
 namespace MyString {
 

@@ -24,7 +24,7 @@ bool DownloadManager::startTaskForURL(
     const std::string& url, const std::string& fileName,
     const std::shared_ptr<DownloadProgressReceiver>& progressDelegate, int taskID,
     const std::shared_ptr<DownloadManagerDelegate>& delegate) {
-    if (mTargetDirPath_.empty()) {
+    if (mTargetDirPath_.empty() || !mNetQueue_) {
         return false;
     }
     // The name comes from the catalogue: it must stay one entry of the two directories.
@@ -51,6 +51,9 @@ bool DownloadManager::startTaskForURL(
 }
 
 void DownloadManager::pause(int taskID) {
+    if (!mNetQueue_) {
+        return;
+    }
     // Copied: cancelling may take the request out of the queue's list.
     const auto requests = mNetQueue_->operations();
     for (const auto& request : requests) {

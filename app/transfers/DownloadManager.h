@@ -18,6 +18,8 @@ public:
     static std::shared_ptr<DownloadManager> shared();
 
     const std::shared_ptr<DownloadQueue>& mNetQueue() const { return mNetQueue_; }
+    // Without a queue nothing can start: startTaskForURL answers NO.
+    void setMNetQueue(std::shared_ptr<DownloadQueue> queue) { mNetQueue_ = std::move(queue); }
     const std::string& mTargetDirPath() const { return mTargetDirPath_; }
     void setMTargetDirPath(std::string path) { mTargetDirPath_ = std::move(path); }
     const std::string& mCacheDirPath() const { return mCacheDirPath_; }
@@ -25,9 +27,12 @@ public:
     const std::map<int, std::shared_ptr<DownloadManagerDelegate>>& mDelegates() const {
         return mDelegates_;
     }
+    void setMDelegates(std::map<int, std::shared_ptr<DownloadManagerDelegate>> delegates) {
+        mDelegates_ = std::move(delegates);
+    }
 
-    // NO (nothing queued, nobody told) without a target directory or for a file name that
-    // cannot be a directory entry; otherwise queues the download and answers YES at once.
+    // NO (nothing queued, nobody told) without a target directory or a queue, or for a file
+    // name that cannot be a directory entry; otherwise queues the download and answers YES at once.
     bool startTaskForURL(const std::string& url, const std::string& fileName,
                          const std::shared_ptr<DownloadProgressReceiver>& progressDelegate,
                          int taskID, const std::shared_ptr<DownloadManagerDelegate>& delegate);

@@ -26,6 +26,9 @@ void Preplayer::playLocalFile(const std::string& path) {
 }
 
 void Preplayer::playOnline(const std::string& urlStr, bool needPlay) {
+    if (!mOperationQueue_) {
+        return;
+    }
     if (mCurrentOperation_) {
         mCurrentOperation_->cancel();
     }

@@ -19,9 +19,16 @@ public:
     void playOnline(const std::string& urlStr, bool needPlay);
 
     const std::shared_ptr<NSOperationQueue>& mOperationQueue() const { return mOperationQueue_; }
+    // Without a queue no preview starts.
+    void setMOperationQueue(std::shared_ptr<NSOperationQueue> queue) {
+        mOperationQueue_ = std::move(queue);
+    }
     // The most recently started preview; absent before the first.
     const std::shared_ptr<RemotePlayOpertion>& mCurrentOperation() const {
         return mCurrentOperation_;
+    }
+    void setMCurrentOperation(std::shared_ptr<RemotePlayOpertion> operation) {
+        mCurrentOperation_ = std::move(operation);
     }
 
     Preplayer(); // use shared()

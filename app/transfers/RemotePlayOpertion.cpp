@@ -24,15 +24,35 @@ std::shared_ptr<RemotePlayOpertion> RemotePlayOpertion::initWithURLStr(const std
 RemotePlayOpertion::RemotePlayOpertion(std::string urlStr, bool needPlay)
     : mCafURLStr_(std::move(urlStr)), mNeedPlay_(needPlay) {}
 
+std::string RemotePlayOpertion::mCafURLStr() const {
+    std::lock_guard lock(mutex_);
+    return mCafURLStr_;
+}
+
+void RemotePlayOpertion::setMCafURLStr(std::string urlStr) {
+    std::lock_guard lock(mutex_);
+    mCafURLStr_ = std::move(urlStr);
+}
+
+bool RemotePlayOpertion::mNeedPlay() const {
+    std::lock_guard lock(mutex_);
+    return mNeedPlay_;
+}
+
+void RemotePlayOpertion::setMNeedPlay(bool needPlay) {
+    std::lock_guard lock(mutex_);
+    mNeedPlay_ = needPlay;
+}
+
 std::shared_ptr<AVAudioPlayer> RemotePlayOpertion::mPlayer() const {
-    std::lock_guard lock(playerMutex_);
+    std::lock_guard lock(mutex_);
     return mPlayer_;
 }
 
 void RemotePlayOpertion::setMPlayer(std::shared_ptr<AVAudioPlayer> player) {
     std::shared_ptr<AVAudioPlayer> previous;
     {
-        std::lock_guard lock(playerMutex_);
+        std::lock_guard lock(mutex_);
         previous = std::exchange(mPlayer_, std::move(player));
     }
     // `previous` stops when it goes, outside the lock.
@@ -50,7 +70,9 @@ void RemotePlayOpertion::main() {
     if (auto player = mPlayer()) {
         player->stop();
     }
-    const auto url = NSURL::URLWithString(stringByAddingPercentEscapesUsingEncoding(mCafURLStr_));
+    const std::string urlStr = mCafURLStr();
+    const bool needPlay = mNeedPlay();
+    const auto url = NSURL::URLWithString(stringByAddingPercentEscapesUsingEncoding(urlStr));
     if (isCancelled()) {
         return;
     }
@@ -59,10 +81,10 @@ void RemotePlayOpertion::main() {
         data = fetchDataSync(url->absoluteString(), kFetchTimeoutSeconds);
     }
 
-    if (mNeedPlay_ && !isCancelled()) {
+    if (needPlay && !isCancelled()) {
         std::shared_ptr<AVAudioPlayer> player;
         if (data) {
-            player = AVAudioPlayer::initWithData(*data, nullptr, mCafURLStr_);
+            player = AVAudioPlayer::initWithData(*data, nullptr, urlStr);
         }
         setMPlayer(player);
         if (player) {
@@ -75,7 +97,7 @@ void RemotePlayOpertion::main() {
 
     // Stored even when cancelled during the fetch: the bytes are already here. The name
     // comes from a remote service, so one that is no plain file name stores nothing.
-    const std::string name = pretoneFileName(mCafURLStr_);
+    const std::string name = pretoneFileName(urlStr);
     if (StoreManager::isSafeFileName(name)) {
         StoreManager::storePretones(data, name);
     }

@@ -17,8 +17,11 @@ public:
     static std::shared_ptr<RemotePlayOpertion> initWithURLStr(const std::string& urlStr,
                                                               bool needPlay);
 
-    const std::string& mCafURLStr() const { return mCafURLStr_; }
-    bool mNeedPlay() const { return mNeedPlay_; }
+    // Set before the operation is queued: a running operation keeps what it started with.
+    std::string mCafURLStr() const;
+    void setMCafURLStr(std::string urlStr);
+    bool mNeedPlay() const;
+    void setMNeedPlay(bool needPlay);
     // Absent until the fetched bytes made a player.
     std::shared_ptr<AVAudioPlayer> mPlayer() const;
     void setMPlayer(std::shared_ptr<AVAudioPlayer> player);
@@ -36,8 +39,9 @@ public:
     RemotePlayOpertion(std::string urlStr, bool needPlay); // use initWithURLStr
 
 private:
-    const std::string mCafURLStr_;
-    const bool mNeedPlay_;
-    mutable std::mutex playerMutex_;
+    // The queue's worker reads what the main thread may set.
+    mutable std::mutex mutex_;
+    std::string mCafURLStr_;
+    bool mNeedPlay_;
     std::shared_ptr<AVAudioPlayer> mPlayer_;
 };

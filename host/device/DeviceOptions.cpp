@@ -112,6 +112,32 @@ std::vector<std::string> languagesForLocale(const std::string& localeName) {
     return {"zh-Hans"};
 }
 
+std::string regionForEnvironment(const EnvLookup& env, const std::vector<std::string>& languages) {
+    // The first of these that names a locale is the one dates are written in, as in POSIX.
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        auto value = env(name);
+        if (!value || value->empty()) {
+            continue;
+        }
+        std::string locale = value->substr(0, value->find_first_of(".@"));
+        if (locale.empty() || locale == "C" || locale == "POSIX") {
+            break;
+        }
+        return locale;
+    }
+    const std::string first = languages.empty() ? "en" : languages.front();
+    if (first == "zh-Hans") {
+        return "zh_CN";
+    }
+    if (first == "zh-Hant") {
+        return "zh_TW";
+    }
+    if (first == "en") {
+        return "en_US";
+    }
+    return first;
+}
+
 std::optional<double> parseLocalTime(const std::string& text) {
     // YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS
     if ((text.size() != 16 && text.size() != 19) || text[4] != '-' || text[7] != '-' ||
@@ -157,6 +183,7 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
     DeviceOptions options;
     bool rootGiven = false;
     bool languageGiven = false;
+    bool localeGiven = false;
     auto fail = [&](std::string message) {
         result.error = std::move(message);
         return result;
@@ -175,7 +202,8 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
             name == "--device-root" ||
             (set == OptionSet::Run &&
              (name == "--base-url" || name == "--report-url" || name == "--system-version" ||
-              name == "--language" || name == "--screen" || name == "--now" || name == "--script"));
+              name == "--language" || name == "--locale" || name == "--screen" || name == "--now" ||
+              name == "--script" || name == "--zoom"));
         const bool isFlag = name == "--help" || name == "-h" ||
                             (set == OptionSet::Run && name == "--headless") ||
                             (set == OptionSet::DeviceInit &&
@@ -237,6 +265,20 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
             }
             options.settings.preferredLanguages = std::move(languages);
             languageGiven = true;
+        } else if (name == "--locale") {
+            if (value.empty() ||
+                value.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
+                    std::string::npos) {
+                return fail("--locale takes a locale like de_DE or zh_CN, got \"" + value + "\"");
+            }
+            options.settings.localeIdentifier = value;
+            localeGiven = true;
+        } else if (name == "--zoom") {
+            if (value != "1" && value != "2") {
+                return fail("--zoom must be 1 or 2, got \"" + value + "\"");
+            }
+            options.zoom = value == "1" ? 1 : 2;
         } else if (name == "--screen") {
             const size_t x = value.find('x');
             auto width = x == std::string::npos ? std::nullopt : readPositive(value.substr(0, x));
@@ -267,6 +309,10 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
     if (!languageGiven) {
         options.settings.preferredLanguages = languagesForLocale(env("LANG").value_or(""));
     }
+    if (!localeGiven) {
+        options.settings.localeIdentifier =
+            regionForEnvironment(env, options.settings.preferredLanguages);
+    }
     result.options = std::move(options);
     return result;
 }
@@ -284,10 +330,14 @@ std::string usageText() {
            "  --report-url URL       usage-report service (default from the build)\n"
            "  --system-version V     system version the device reports (default 8.1)\n"
            "  --language L[,L...]    preferred languages, first wins (default from LANG)\n"
+           "  --locale ID            region format of dates, e.g. de_DE (default from LC_ALL,\n"
+           "                         LC_TIME or LANG, else from the first language)\n"
            "  --screen WxH           screen size in points (default 320x568)\n"
            "  --now TIME             device clock starts at this local time, e.g.\n"
            "                         2026-05-10T15:00:00 (TZ sets the zone)\n"
            "  --headless             no window\n"
+           "  --zoom 1|2             window pixels per point (default 2, 1 when the display\n"
+           "                         is too small)\n"
            "  --script FILE          run an automation script (- for standard input) and exit\n"
            "  --help                 this text\n"
            "\n"

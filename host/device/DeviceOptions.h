@@ -17,6 +17,7 @@ struct DeviceOptions {
     platform::DeviceSettings settings;
     std::optional<double> now; // device clock start, seconds since 1970 UTC
     bool headless = false;
+    std::optional<int> zoom;           // window pixels per point, 1 or 2; absent: what fits
     std::optional<std::string> script; // "-" is standard input
     bool help = false;
     // `device init` only.
@@ -44,6 +45,10 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args,
 std::filesystem::path defaultDeviceRoot(const EnvLookup& env = processEnv);
 // From a POSIX locale name: zh_CN → zh-Hans, zh_TW / zh_HK → zh-Hant, anything else → en.
 std::vector<std::string> languagesForLocale(const std::string& localeName);
+
+// The region format: LC_ALL, LC_TIME or LANG without encoding ("de_DE.UTF-8" → de_DE);
+// for C, POSIX or nothing, the first language's region (zh-Hans → zh_CN, en → en_US).
+std::string regionForEnvironment(const EnvLookup& env, const std::vector<std::string>& languages);
 
 // Parses "2026-05-10T15:00:00" (seconds optional) as local time in the current TZ.
 std::optional<double> parseLocalTime(const std::string& text);

@@ -13,6 +13,8 @@ namespace platform {
 struct DeviceSettings {
     std::string systemVersion = "8.1";
     std::vector<std::string> preferredLanguages = {"en"};
+    // The region format dates are written in ("en_US", "zh_CN", "de_DE").
+    std::string localeIdentifier = "en_US";
     double screenWidth = 320;
     double screenHeight = 568;
     double screenScale = 2;

@@ -4,8 +4,27 @@
 #include <unicode/timezone.h>
 
 struct NSDateFormatter::Impl {
+    std::string localeIdentifier;                  // what `format` was built for
     std::unique_ptr<icu::SimpleDateFormat> format; // null when ICU refused the pattern
 };
+
+namespace {
+
+// Differs from the device: the calendar and the digits stay Gregorian and Latin in every
+// region, so that numeric patterns ("yyyy-MM-dd") read the same for every user.
+icu::Locale icuLocale(const std::string& identifier) {
+    icu::Locale locale(identifier.c_str());
+    if (locale.isBogus()) {
+        locale = icu::Locale("en_US");
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    locale.setKeywordValue("calendar", "gregorian", status);
+    status = U_ZERO_ERROR;
+    locale.setKeywordValue("numbers", "latn", status);
+    return locale;
+}
+
+} // namespace
 
 NSDateFormatter::NSDateFormatter() : timeZone_(NSTimeZone::localTimeZone()) {}
 
@@ -23,14 +42,28 @@ void NSDateFormatter::setTimeZone(NSTimeZone zone) {
     impl_.reset();
 }
 
+NSLocale NSDateFormatter::locale() const {
+    std::lock_guard lock(mutex_);
+    return locale_.value_or(NSLocale::currentLocale());
+}
+
+void NSDateFormatter::setLocale(NSLocale locale) {
+    std::lock_guard lock(mutex_);
+    locale_ = std::move(locale);
+    impl_.reset();
+}
+
 NSDateFormatter::Impl& NSDateFormatter::impl() const {
-    if (impl_) {
+    const std::string localeIdentifier =
+        locale_.value_or(NSLocale::currentLocale()).localeIdentifier();
+    if (impl_ && impl_->localeIdentifier == localeIdentifier) {
         return *impl_;
     }
     impl_ = std::make_unique<Impl>();
+    impl_->localeIdentifier = localeIdentifier;
     UErrorCode status = U_ZERO_ERROR;
     auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(format_),
-                                                          icu::Locale("en_US_POSIX"), status);
+                                                          icuLocale(localeIdentifier), status);
     if (U_FAILURE(status)) {
         return *impl_;
     }

@@ -1,8 +1,9 @@
 #pragma once
-// Formats and parses dates with a UTS #35 pattern ("yyyy-MM-dd HH:mm", "M月d日", "eee").
-// Differs from the device: the locale is fixed (en_US_POSIX), so the output does not vary
-// with the machine's language; parsing is strict and must consume the whole text.
+// Formats and parses dates with a UTS #35 pattern ("yyyy-MM-dd HH:mm", "M月d日", "eee") in
+// a locale: names of months and weekdays follow it. Parsing is strict and must consume the
+// whole text.
 #include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSLocale.h"
 #include "platform/foundation/NSTimeZone.h"
 
 #include <memory>
@@ -12,7 +13,7 @@
 
 class NSDateFormatter {
 public:
-    // Empty pattern, the local time zone of the moment.
+    // Empty pattern, the local time zone of the moment, the user's current locale.
     NSDateFormatter();
     ~NSDateFormatter();
     NSDateFormatter(const NSDateFormatter&) = delete;
@@ -22,6 +23,9 @@ public:
     void setDateFormat(std::string pattern);
     const NSTimeZone& timeZone() const { return timeZone_; }
     void setTimeZone(NSTimeZone zone);
+    // Until a locale is set, the formatter follows the user's current one.
+    NSLocale locale() const;
+    void setLocale(NSLocale locale);
 
     // Empty for an empty pattern.
     std::string stringFromDate(NSDate date) const;
@@ -34,6 +38,7 @@ private:
 
     std::string format_;
     NSTimeZone timeZone_;
+    std::optional<NSLocale> locale_;
     mutable std::mutex mutex_;
     mutable std::unique_ptr<Impl> impl_;
 };

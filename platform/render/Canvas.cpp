@@ -192,26 +192,10 @@ public:
         text::draw(cr_, utf8, r, font, c, align, mode, maxLines);
     }
     void drawImage(const Bitmap& image, const Rect& dest) override {
-        if (image.width <= 0 || image.height <= 0 || dest.w <= 0 || dest.h <= 0 ||
-            image.argb.size() < static_cast<size_t>(image.width) * image.height) {
-            return;
-        }
-        // Cairo only reads from a source surface, so handing it the const pixels is safe.
-        auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.argb.data()));
-        cairo_surface_t* src = cairo_image_surface_create_for_data(
-            data, CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
-        cairo_save(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, dest.x, dest.y, dest.w, dest.h);
-        cairo_clip(cr_);
-        cairo_translate(cr_, dest.x, dest.y);
-        cairo_scale(cr_, dest.w / image.width, dest.h / image.height);
-        cairo_set_source_surface(cr_, src, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-        cairo_paint(cr_);
-        cairo_restore(cr_);
-        cairo_surface_destroy(src);
+        paintImage(image, dest, nullptr);
+    }
+    void fillImageMask(const Bitmap& image, const Rect& dest, const Color& c) override {
+        paintImage(image, dest, &c);
     }
 
     bool writePNG(const std::string& hostPath) override {
@@ -227,6 +211,37 @@ public:
     }
 
 private:
+    // The image itself, or with `mask` its alpha filled with that colour.
+    void paintImage(const Bitmap& image, const Rect& dest, const Color* mask) {
+        if (image.width <= 0 || image.height <= 0 || dest.w <= 0 || dest.h <= 0 ||
+            image.argb.size() < static_cast<size_t>(image.width) * image.height) {
+            return;
+        }
+        // Cairo only reads from a source surface, so handing it the const pixels is safe.
+        auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.argb.data()));
+        cairo_surface_t* src = cairo_image_surface_create_for_data(
+            data, CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
+        cairo_save(cr_);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, dest.x, dest.y, dest.w, dest.h);
+        cairo_clip(cr_);
+        cairo_translate(cr_, dest.x, dest.y);
+        cairo_scale(cr_, dest.w / image.width, dest.h / image.height);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        if (mask) {
+            cairo_set_source_rgba(cr_, mask->r, mask->g, mask->b, mask->a);
+            cairo_mask(cr_, pattern);
+        } else {
+            cairo_set_source(cr_, pattern);
+            cairo_paint(cr_);
+        }
+        cairo_pattern_destroy(pattern);
+        cairo_restore(cr_);
+        cairo_surface_destroy(src);
+    }
+
     double scale_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;

@@ -51,6 +51,7 @@ struct Bitmap {
 // PNG (and JPEG where supported) bytes or file → bitmap; null when undecodable.
 std::shared_ptr<const Bitmap> decodeImage(std::string_view bytes, double scale = 1);
 std::shared_ptr<const Bitmap> decodeImageFile(const std::string& hostPath, double scale = 1);
+bool writePNGFile(const Bitmap& bitmap, const std::string& hostPath);
 
 // Text measurement. maxWidth <= 0 measures one line; maxLines 0 means unlimited.
 Size measureText(std::string_view utf8, const Font& font, double maxWidth = 0,
@@ -91,6 +92,8 @@ public:
     virtual void drawText(std::string_view utf8, const Rect& r, const Font& font, const Color& c,
                           TextAlign align, LineBreak mode, int maxLines) = 0;
     virtual void drawImage(const Bitmap& image, const Rect& dest) = 0;
+    // The image's alpha as a mask filled with `c`: how template images take a tint colour.
+    virtual void fillImageMask(const Bitmap& image, const Rect& dest, const Color& c) = 0;
 
     virtual bool writePNG(const std::string& hostPath) = 0;
     // Raw pixels for a window to present: premultiplied ARGB32, stride in bytes.

@@ -72,4 +72,18 @@ std::shared_ptr<const Bitmap> decodeImageFile(const std::string& hostPath, doubl
     return decodeImage(bytes, scale);
 }
 
+bool writePNGFile(const Bitmap& bitmap, const std::string& hostPath) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.argb.size() < static_cast<size_t>(bitmap.width) * bitmap.height) {
+        return false;
+    }
+    // Cairo only reads the pixels it is handed to write them.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(bitmap.argb.data()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4);
+    const bool ok = cairo_surface_write_to_png(surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 } // namespace render

@@ -12,7 +12,9 @@
 namespace render {
 namespace {
 
-constexpr const char* kFamily = "WenQuanYi Micro Hei";
+// Latin in a face with Helvetica's metrics, the system font of the era; ideographs and kana
+// come from the CJK face the first lacks.
+constexpr const char* kFamily = "Liberation Sans, WenQuanYi Micro Hei";
 
 // Hinted metrics and rounded glyph positions would make a text's width depend on the
 // canvas scale; with both off a measurement at scale 1 matches the drawing at scale 2.
@@ -103,9 +105,23 @@ PangoEllipsizeMode ellipsizeFor(LineBreak mode) {
 
 // Sets up `layout` for the text; `maxHeight` (points, <= 0 for none) lets an ellipsizing
 // mode give up lines that do not fit.
+// Like the device's labels, text is not kerned: a text is as wide as its glyphs' advances,
+// wherever a line breaks it.
+PangoAttrList* unkerned() {
+    thread_local std::unique_ptr<PangoAttrList, void (*)(PangoAttrList*)> list(
+        [] {
+            PangoAttrList* l = pango_attr_list_new();
+            pango_attr_list_insert(l, pango_attr_font_features_new("kern 0"));
+            return l;
+        }(),
+        pango_attr_list_unref);
+    return list.get();
+}
+
 void prepare(PangoLayout* layout, std::string_view utf8, const Font& font, double maxWidth,
              LineBreak mode, int maxLines, double maxHeight) {
     pango_layout_set_font_description(layout, description(font));
+    pango_layout_set_attributes(layout, unkerned());
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     pango_layout_set_single_paragraph_mode(layout, FALSE);

@@ -10,6 +10,8 @@ namespace {
 constexpr double kWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kHairline = 0.5;
+constexpr double kTitleInset = 6;
+constexpr double kMinimumTitleScale = 0.6;
 const UIColor kTint = UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
 const UIColor kSeparator = UIColor::colorWithWhite(0.8, 1);
 
@@ -126,6 +128,10 @@ void UIAlertView::buildContent(CGRect area) {
         button->setTitleColor(kTint.colorWithAlphaComponent(0.3), UIControlStateHighlighted);
         button->titleLabel()->setFont(index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(17)
                                                                   : UIFont::systemFontOfSize(17));
+        // A long title shrinks before it is cut ("Reboot myself later" side by side).
+        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+        button->titleLabel()->setMinimumScaleFactor(kMinimumTitleScale);
+        button->setContentEdgeInsets(UIEdgeInsetsMake(0, kTitleInset, 0, kTitleInset));
         std::weak_ptr<UIAlertView> weak = std::static_pointer_cast<UIAlertView>(shared_from_this());
         button->addTarget(weak, &UIAlertView::buttonTapped, UIControlEventTouchUpInside);
         box->addSubview(button);

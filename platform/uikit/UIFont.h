@@ -1,5 +1,6 @@
 #pragma once
-// A font request: the system font (WenQuanYi Micro Hei at render time) at a size in points.
+// A font request: the system font (Liberation Sans, with WenQuanYi Micro Hei for CJK, at
+// render time) at a size in points.
 struct UIFont {
     double pointSize = 17;
     bool bold = false;

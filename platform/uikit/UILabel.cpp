@@ -35,11 +35,31 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
     return sizeWithFont(text_, font_, CGSizeMake(width, height), NSLineBreakByWordWrapping);
 }
 
+UIFont UILabel::fittingFont() const {
+    const double width = bounds().size.width;
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty() || width <= 0) {
+        return font_;
+    }
+    const double natural = sizeWithFont(text_, font_).width;
+    if (natural <= width) {
+        return font_;
+    }
+    // Widths grow in proportion to the size; the check below catches what kerning adds.
+    const double smallest = std::max(1.0, font_.pointSize * minimumScaleFactor_);
+    UIFont font = font_;
+    font.pointSize = std::max(smallest, font_.pointSize * width / natural);
+    while (font.pointSize > smallest && sizeWithFont(text_, font).width > width) {
+        font.pointSize = std::max(smallest, font.pointSize - 0.25);
+    }
+    return font;
+}
+
 void UILabel::drawRect(render::Canvas& canvas, CGRect rect) const {
     if (text_.empty()) {
         return;
     }
-    const render::Font font{font_.pointSize, font_.bold, font_.italic};
+    const UIFont fitted = fittingFont();
+    const render::Font font{fitted.pointSize, fitted.bold, fitted.italic};
     const auto mode = static_cast<render::LineBreak>(lineBreakMode_);
     const double width = rect.size.width;
     // As many lines as asked for and as fit in the height.

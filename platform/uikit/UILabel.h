@@ -2,6 +2,7 @@
 // Static text, drawn vertically centred in the bounds like the device.
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIView.h"
+#include <algorithm>
 #include <string>
 
 enum NSTextAlignment : int {
@@ -43,6 +44,14 @@ public:
     void setHighlightedTextColor(const UIColor& c) { highlightedTextColor_ = c; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h) { highlighted_ = h; }
+    // A one-line label may draw its text in a smaller font, down to the factor, before it
+    // truncates.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
+    double minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(double f) { minimumScaleFactor_ = std::clamp(f, 0.0, 1.0); }
+    // The font the text is drawn in at the label's current width.
+    UIFont fittingFont() const;
 
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
@@ -59,4 +68,6 @@ private:
     int numberOfLines_ = 1;
     NSLineBreakMode lineBreakMode_ = NSLineBreakByTruncatingTail;
     bool highlighted_ = false;
+    bool adjustsFontSizeToFitWidth_ = false;
+    double minimumScaleFactor_ = 0;
 };

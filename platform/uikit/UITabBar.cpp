@@ -18,7 +18,8 @@ render::Color toRender(const UIColor& c) {
     return {c.red, c.green, c.blue, c.alpha};
 }
 
-// One item's button: the image above the title, both in the item's state colour.
+// One item's button: the image above the title, both in the item's state colour (the
+// tint colour when selected, grey otherwise).
 class UITabBarButton : public UIView {
 public:
     UITabBarButton(std::shared_ptr<UITabBarItem> item, std::function<void()> onTap)
@@ -50,15 +51,8 @@ public:
                                                kImageBox / std::max<CGFloat>(s.height, 1)});
             CGFloat iw = s.width * scale, ih = s.height * scale;
             render::Rect dest{(w - iw) / 2, 4 + (kImageBox - ih) / 2, iw, ih};
-            canvas.save();
-            if (!selected_) {
-                canvas.beginGroup();
-                canvas.drawImage(image->bitmap(), dest);
-                canvas.endGroup(0.5);
-            } else {
-                canvas.drawImage(image->bitmap(), dest);
-            }
-            canvas.restore();
+            // Item images are templates: only their shape counts, in the state's colour.
+            canvas.fillImageMask(image->bitmap(), dest, toRender(color_));
         }
         canvas.drawText(item_->title(), {0, 35, w, 12}, {10, false, false}, toRender(color_),
                         render::TextAlign::Center, render::LineBreak::TruncateTail, 1);

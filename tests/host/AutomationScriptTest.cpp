@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodLine{"shot /tmp/a.png", Kind::Shot, 0, 0, 0, 0, 0, "/tmp/a.png"},
                     GoodLine{"dump out.json", Kind::Dump, 0, 0, 0, 0, 0, "out.json"},
                     GoodLine{"dump -", Kind::Dump, 0, 0, 0, 0, 0, "-"},
+                    GoodLine{"window-shot w.png", Kind::WindowShot, 0, 0, 0, 0, 0, "w.png"},
                     GoodLine{"quit", Kind::Quit, 0, 0, 0, 0, 0, ""}));
 
 class ScriptBadLine : public testing::TestWithParam<const char*> {};
@@ -65,7 +66,53 @@ INSTANTIATE_TEST_SUITE_P(Errors, ScriptBadLine,
                                          "tap x 2", "tap 1 2px", "tap 1e999 2", "drag 1 2 3",
                                          "drag 1 2 3 4 5 6", "wait", "wait -5", "wait soon",
                                          "idle 1 2", "idle -1", "drag 1 2 3 4 -1", "activate now",
-                                         "shot", "shot -", "dump", "dump a b", "quit now"));
+                                         "shot", "shot -", "dump", "dump a b", "quit now",
+                                         "window-shot", "window-shot -", "window-shot a b"));
+
+struct TextLine {
+    const char* line;
+    Kind kind;
+    const char* text;
+    double ms;
+};
+
+class ScriptTextLine : public testing::TestWithParam<TextLine> {};
+
+TEST_P(ScriptTextLine, ReadsTheTextAndTheTime) {
+    const auto& c = GetParam();
+    auto r = parseScriptLine(c.line);
+    ASSERT_TRUE(r.command) << r.error;
+    EXPECT_EQ(r.command->kind, c.kind);
+    EXPECT_EQ(r.command->text, c.text);
+    if (c.kind == Kind::WaitFor) {
+        EXPECT_DOUBLE_EQ(r.command->ms, c.ms);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ScriptTextLine,
+    testing::Values(
+        TextLine{"tap-text Download", Kind::TapText, "Download", 0},
+        // The rest of the line, inner spaces kept, outer ones and a comment not.
+        TextLine{"tap-text   Set As  Current Tone?  # install", Kind::TapText,
+                 "Set As  Current Tone?", 0},
+        TextLine{"tap-text 默认", Kind::TapText, "默认", 0},
+        // A tap-text text may end in a number: there is no time to take.
+        TextLine{"tap-text Page 2", Kind::TapText, "Page 2", 0},
+        TextLine{"tap-text \"a # b\"", Kind::TapText, "a # b", 0},
+        TextLine{"tap-text \"say \\\"hi\\\" \\\\ \"", Kind::TapText, "say \"hi\" \\ ", 0},
+        TextLine{"wait-for Current Selected", Kind::WaitFor, "Current Selected", 10000},
+        TextLine{"wait-for Current Selected 2500", Kind::WaitFor, "Current Selected", 2500},
+        // One word is always the text; quotes keep a trailing number in it.
+        TextLine{"wait-for 2500", Kind::WaitFor, "2500", 10000},
+        TextLine{"wait-for \"Page 2\"", Kind::WaitFor, "Page 2", 10000},
+        TextLine{"wait-for \"Page 2\" 300 # short", Kind::WaitFor, "Page 2", 300}));
+
+INSTANTIATE_TEST_SUITE_P(TextErrors, ScriptBadLine,
+                         testing::Values("tap-text", "tap-text   ", "tap-text \"\"",
+                                         "tap-text \"open", "tap-text \"a\" b", "wait-for",
+                                         "wait-for \"a\" soon", "wait-for \"a\" 1 2",
+                                         "wait-for \"a\" -5", "wait-for # nothing"));
 
 TEST(ScriptLine, UnknownCommandIsNamedInTheError) {
     auto r = parseScriptLine("swipe 1 2");

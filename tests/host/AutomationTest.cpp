@@ -3,7 +3,9 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
+#include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIButton.h"
+#include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -188,10 +190,146 @@ TEST_F(AutomationFixture, AFailingStepStopsTheScriptWithItsNumber) {
     EXPECT_EQ(taps_->ups, 1);
 }
 
+TEST_F(AutomationFixture, EchoNarratesOnTheOutputInOrder) {
+    EXPECT_EQ(run("echo one\ntap 160 120\necho two words\n"), 0);
+    EXPECT_EQ(out_.str(), "one\ntwo words\n");
+    EXPECT_EQ(taps_->ups, 1);
+}
+
+TEST_F(AutomationFixture, WindowShotNeedsAWindow) {
+    EXPECT_NE(run("window-shot " + (dir_ / "w.png").string() + "\n"), 0);
+    EXPECT_NE(err_.str().find("needs a window"), std::string::npos) << err_.str();
+}
+
 TEST_F(AutomationFixture, QuitEndsTheScript) {
     EXPECT_EQ(run("tap 160 120\nquit\ntap 160 120\n"), 0);
     EXPECT_EQ(taps_->ups, 1);
     EXPECT_EQ(steps_, 1);
+}
+
+// --- Scripts that name what they touch ---
+
+class Clicks : public UIAlertViewDelegate {
+public:
+    void clickedButtonAtIndex(const std::shared_ptr<UIAlertView>&, int index) override {
+        clicked.push_back(index);
+    }
+    std::vector<int> clicked;
+};
+
+std::shared_ptr<UILabel> addLabel(const std::shared_ptr<UIView>& parent, CGRect frame,
+                                  const std::string& text) {
+    auto label = UILabel::initWithFrame(frame);
+    label->setText(text);
+    parent->addSubview(label);
+    return label;
+}
+
+TEST_F(AutomationFixture, TapTextTapsTheButtonShowingTheText) {
+    // The button's title label shows the same text: the two count once.
+    EXPECT_EQ(run("tap-text Download\n"), 0) << err_.str();
+    EXPECT_EQ(taps_->downs, 1);
+    EXPECT_EQ(taps_->ups, 1);
+}
+
+TEST_F(AutomationFixture, TapTextIgnoresTheLineBreaksPaddingALabel) {
+    // A label aligned to its top carries blank lines after its text.
+    auto row = std::make_shared<PanRecorder>(CGRectMake(0, 200, 320, 60));
+    window_->addSubview(row);
+    auto label = addLabel(row, CGRectMake(10, 5, 200, 50), "1. Bells\n \n ");
+    label->setNumberOfLines(3);
+    EXPECT_EQ(run("wait-for 1. Bells 0\n"), 0) << err_.str();
+}
+
+TEST_F(AutomationFixture, TapTextTouchesTheVisiblePartOfAClippedButton) {
+    // Half of the button lies outside a clipping container: the tap lands on the half shown.
+    auto box = UIView::initWithFrame(CGRectMake(0, 200, 100, 40));
+    box->setClipsToBounds(true);
+    window_->addSubview(box);
+    auto half = UIButton::initWithFrame(CGRectMake(60, 0, 80, 40));
+    half->setTitle("Half", UIControlStateNormal);
+    half->addTarget(taps_, &Taps::upInside, UIControlEventTouchUpInside);
+    box->addSubview(half);
+    EXPECT_EQ(run("tap-text Half\n"), 0) << err_.str();
+    EXPECT_EQ(taps_->ups, 1);
+}
+
+struct Unseen {
+    const char* name;
+    std::function<void(UIView& label, UIView& box)> hide;
+};
+
+class TapTextUnseen : public AutomationFixture, public testing::WithParamInterface<Unseen> {};
+
+TEST_P(TapTextUnseen, FailsWithTheLineNumber) {
+    auto box = UIView::initWithFrame(CGRectMake(0, 200, 320, 100));
+    box->setClipsToBounds(true);
+    window_->addSubview(box);
+    auto label = addLabel(box, CGRectMake(10, 10, 200, 30), "Ringtones");
+    GetParam().hide(*label, *box);
+    EXPECT_NE(run("# find it\ntap-text Ringtones\n"), 0);
+    EXPECT_NE(err_.str().find("line 2"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("\"Ringtones\""), std::string::npos) << err_.str();
+    EXPECT_NE(run("wait-for Ringtones 50\n"), 0);
+    EXPECT_NE(err_.str().find("did not show within 50 ms"), std::string::npos) << err_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hidden, TapTextUnseen,
+    testing::Values(
+        Unseen{"Hidden", [](UIView& l, UIView&) { l.setHidden(true); }},
+        Unseen{"ParentHidden", [](UIView&, UIView& b) { b.setHidden(true); }},
+        Unseen{"Transparent", [](UIView&, UIView& b) { b.setAlpha(0); }},
+        Unseen{"ClippedAway", [](UIView& l, UIView&) { l.setFrame(CGRectMake(10, 120, 200, 30)); }},
+        Unseen{"ScrolledAway",
+               [](UIView&, UIView& b) { b.setBounds(CGRectMake(0, 60, 320, 100)); }},
+        Unseen{"BelowTheScreen",
+               [](UIView&, UIView& b) { b.setFrame(CGRectMake(0, 600, 320, 100)); }},
+        Unseen{"OtherText",
+               [](UIView& l, UIView&) { static_cast<UILabel&>(l).setText("Ringtone"); }}),
+    [](const testing::TestParamInfo<Unseen>& info) { return info.param.name; });
+
+TEST_F(AutomationFixture, TapTextRefusesSeveralMatchesAndTapsNone) {
+    auto other = UIButton::initWithFrame(CGRectMake(100, 200, 120, 44));
+    other->setTitle("Download", UIControlStateNormal);
+    other->addTarget(taps_, &Taps::upInside, UIControlEventTouchUpInside);
+    window_->addSubview(other);
+    EXPECT_NE(run("tap-text Download\n"), 0);
+    EXPECT_NE(err_.str().find("2 visible labels or buttons"), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("(160, 122)"), std::string::npos) << err_.str();
+    EXPECT_EQ(taps_->ups, 0);
+}
+
+TEST_F(AutomationFixture, TapTextReachesOnlyTheAlertInFront) {
+    auto clicks = std::make_shared<Clicks>();
+    auto alert = UIAlertView::initWithTitle("Notice", "Reboot now?", clicks, "Later", {"Now"});
+    alert->show();
+    // The button under the alert is drawn but cannot be touched.
+    EXPECT_NE(run("tap-text Download\n"), 0);
+    EXPECT_NE(err_.str().find("covers"), std::string::npos) << err_.str();
+    EXPECT_EQ(run("wait-for Download 0\nwait-for Reboot now? 0\n"), 0) << err_.str();
+    EXPECT_EQ(run("tap-text Now\n"), 0) << err_.str();
+    EXPECT_EQ(clicks->clicked, std::vector<int>{1});
+    EXPECT_FALSE(alert->isVisible());
+    EXPECT_EQ(taps_->downs, 0);
+}
+
+TEST_F(AutomationFixture, WaitForRunsTheLoopUntilTheTextShows) {
+    auto label = addLabel(window_, CGRectMake(10, 250, 200, 30), "Downloading");
+    RunLoop::main().dispatchAfter(0.05, [label] { label->setText("Set As Current Tone?"); });
+    EXPECT_EQ(run("wait-for Set As Current Tone? 5000\ntap-text Download\n"), 0) << err_.str();
+    EXPECT_EQ(label->text(), "Set As Current Tone?");
+    EXPECT_EQ(taps_->ups, 1);
+}
+
+TEST_F(AutomationFixture, WaitForGivesUpAfterItsTimeWithTheLineNumber) {
+    auto label = addLabel(window_, CGRectMake(10, 250, 200, 30), "Downloading");
+    RunLoop::main().dispatchAfter(30, [label] { label->setText("Done"); });
+    EXPECT_NE(run("wait-for Done 100\ntap 160 120\n"), 0);
+    EXPECT_NE(err_.str().find("line 1: \"Done\" did not show within 100 ms"), std::string::npos)
+        << err_.str();
+    EXPECT_EQ(taps_->ups, 0);
+    EXPECT_EQ(label->text(), "Downloading");
 }
 
 } // namespace

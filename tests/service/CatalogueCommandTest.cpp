@@ -1,3 +1,4 @@
+#include "service/CatalogueOperator.h"
 #include "service/CatalogueStore.h"
 #include "service/ToneFile.h"
 #include "tests/service/ServiceHttp.h"
@@ -7,7 +8,10 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
+#include <regex>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,6 +203,183 @@ TEST_F(CatalogueCommandTest, ServeAnnouncesItsAddressAndStopsOnSigterm) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// --- Operator commands ---
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+int idOf(const std::string& listLine) {
+    return std::stoi(listLine);
+}
+
+TEST_F(CatalogueCommandTest, SeedFillsOnlyAnEmptyCatalogueUnlessForced) {
+    ASSERT_EQ(run({"seed", "--count", "3", "--db", db_}).status, 0);
+    Outcome again = run({"seed", "--count", "5", "--db", db_});
+    EXPECT_NE(again.status, 0);
+    EXPECT_NE(again.out.find("--force"), std::string::npos) << again.out;
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 3u);
+    ASSERT_EQ(run({"seed", "--count", "5", "--force", "--db", db_}).status, 0);
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 5u);
+}
+
+TEST_F(CatalogueCommandTest, ListShowsEveryToneOrOneCategoryOrOneListInItsOrder) {
+    ASSERT_EQ(run({"seed", "--count", "12", "--db", db_}).status, 0);
+    CatalogueStore store(db_);
+    const auto tones = store.allTones();
+
+    Outcome all = run({"list", "--db", db_});
+    ASSERT_EQ(all.status, 0) << all.out;
+    auto allLines = lines(all.out);
+    ASSERT_EQ(allLines.size(), tones.size());
+    EXPECT_EQ(idOf(allLines[0]), tones[0].id);
+    EXPECT_NE(allLines[0].find(tones[0].name), std::string::npos) << allLines[0];
+
+    Outcome category = run({"list", "--type", "2", "--db", db_});
+    ASSERT_EQ(category.status, 0);
+    size_t expected = 0;
+    for (const auto& t : tones)
+        expected += t.type == 2;
+    auto categoryLines = lines(category.out);
+    EXPECT_EQ(categoryLines.size(), expected);
+    for (const auto& line : categoryLines)
+        EXPECT_EQ(store.tone(idOf(line))->type, 2) << line;
+
+    // The most downloaded list, in the app's order.
+    Outcome popular = run({"list", "--type", "-2", "--db", db_});
+    ASSERT_EQ(popular.status, 0);
+    auto popularLines = lines(popular.out);
+    ASSERT_EQ(popularLines.size(), tones.size());
+    for (size_t i = 1; i < popularLines.size(); ++i)
+        EXPECT_GE(store.tone(idOf(popularLines[i - 1]))->downloads,
+                  store.tone(idOf(popularLines[i]))->downloads);
+
+    EXPECT_NE(run({"list", "--type", "6", "--db", db_}).status, 0);
+    EXPECT_NE(run({"list", "--type", "x", "--db", db_}).status, 0);
+    // Listing a path with no catalogue says so and creates nothing.
+    const auto missing = (dir_ / "none" / "catalogue.db").string();
+    Outcome none = run({"list", "--db", missing});
+    EXPECT_NE(none.status, 0);
+    EXPECT_NE(none.out.find("no catalogue"), std::string::npos) << none.out;
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CatalogueCommandTest, RemoveTakesOutTheToneAndTheFilesOnlyItUses) {
+    ASSERT_EQ(run({"seed", "--count", "4", "--db", db_}).status, 0);
+    const auto files = dir_ / "cat" / "files";
+    Tone gone, kept;
+    {
+        CatalogueStore store(db_);
+        auto tones = store.allTones();
+        gone = tones[0];
+        kept = tones[1];
+        // A later tone shares the first one's icon: the icon must stay.
+        Tone sharing = kept;
+        sharing.id = 0;
+        sharing.icon = gone.icon;
+        store.addTone(sharing);
+    }
+    ASSERT_TRUE(std::filesystem::exists(files / gone.file));
+    Outcome r = run({"remove", std::to_string(gone.id), "--db", db_});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(gone.name), std::string::npos) << r.out;
+    CatalogueStore store(db_);
+    EXPECT_FALSE(store.tone(gone.id));
+    EXPECT_TRUE(store.tone(kept.id));
+    EXPECT_FALSE(std::filesystem::exists(files / gone.file));
+    EXPECT_TRUE(std::filesystem::exists(files / gone.icon));
+    EXPECT_TRUE(std::filesystem::exists(files / kept.file));
+
+    Outcome twice = run({"remove", std::to_string(gone.id), "--db", db_});
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_NE(twice.out.find("no tone"), std::string::npos) << twice.out;
+    for (const char* bad : {"0", "-3", "abc", "99999999999"})
+        EXPECT_EQ(run({"remove", bad, "--db", db_}).status, 2) << bad;
+    EXPECT_EQ(run({"remove", "--db", db_}).status, 2);
+}
+
+TEST_F(CatalogueCommandTest, ConfigGetReadsOneParameterOrAll) {
+    ASSERT_EQ(run({"config", "set", "UPID_BBS_URL_En", "{{base}}bbs/", "--db", db_}).status, 0);
+    ASSERT_EQ(run({"config", "set", "UPID_SHARE_TEXT_EN", "Hear this", "--db", db_}).status, 0);
+    Outcome one = run({"config", "get", "UPID_SHARE_TEXT_EN", "--db", db_});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out, "Hear this\n");
+    Outcome all = run({"config", "get", "--db", db_});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, "UPID_BBS_URL_En={{base}}bbs/\nUPID_SHARE_TEXT_EN=Hear this\n");
+    Outcome missing = run({"config", "get", "UPID_NOTHING", "--db", db_});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("UPID_NOTHING"), std::string::npos);
+    EXPECT_NE(run({"config", "get", "a", "b", "--db", db_}).status, 0);
+}
+
+TEST_F(CatalogueCommandTest, VersionNamesTheProgram) {
+    Outcome r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(
+        std::regex_match(r.out, std::regex("chimora-catalogue [0-9]+\\.[0-9]+(\\.[0-9]+)?\n")))
+        << r.out;
+}
+
+TEST_F(CatalogueCommandTest, ServeLogWritesOneLinePerRequest) {
+    ASSERT_EQ(run({"seed", "--count", "3", "--db", db_}).status, 0);
+    int fd = -1;
+    pid_t pid = spawn({"serve", "--port", "0", "--log", "--db", db_}, fd);
+    ASSERT_GT(pid, 0);
+    auto readLine = [fd] {
+        std::string line;
+        char c;
+        while (read(fd, &c, 1) == 1 && c != '\n')
+            line += c;
+        return line;
+    };
+    const std::string prefix = "listening on http://127.0.0.1:";
+    std::string first = readLine();
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    auto client = clientFor(std::stoi(first.substr(prefix.size())));
+    auto ok = client.Get("/api/get_tones.php?pageIndex=0&pageSize=20&type=0");
+    ASSERT_TRUE(ok);
+    auto missing = client.Get("/nothing/here");
+    ASSERT_TRUE(missing);
+
+    // Each request is logged once its reply is sent, by the thread that served it: the
+    // two lines may come in either order.
+    const std::regex shape(
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ (\S+) (\S+) (\d{3}) (\d+) [0-9.]+ms)");
+    std::map<std::string, std::pair<std::string, size_t>> logged; // path -> status, bytes
+    for (int i = 0; i < 2; ++i) {
+        const std::string line = readLine();
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(line, m, shape)) << line;
+        EXPECT_EQ(m[1], "GET");
+        logged[m[2]] = {m[3], std::stoul(m[4])};
+    }
+    const auto okEntry = logged.find("/api/get_tones.php?pageIndex=0&pageSize=20&type=0");
+    ASSERT_NE(okEntry, logged.end());
+    EXPECT_EQ(okEntry->second.first, "200");
+    EXPECT_EQ(okEntry->second.second, ok->body.size());
+    const auto missingEntry = logged.find("/nothing/here");
+    ASSERT_NE(missingEntry, logged.end());
+    EXPECT_EQ(missingEntry->second.first, "404");
+    EXPECT_EQ(missingEntry->second.second, missing->body.size());
+
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 #endif
+
+TEST(CatalogueRequestLine, KeepsEveryRequestOnOneSafeLine) {
+    CatalogueServer::RequestRecord r{"GET", "/files/a b\n\x1b[31mred", 206, 4096, 12.34};
+    EXPECT_EQ(CatalogueOperator::requestLine(r, 1778396400),
+              "2026-05-10T07:00:00Z GET /files/a%20b%0A%1B[31mred 206 4096 12.3ms");
+}
 
 } // namespace

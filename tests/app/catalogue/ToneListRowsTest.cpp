@@ -179,6 +179,19 @@ TEST_F(ToneListRowsTest, ARowShowsItsRecord) {
     EXPECT_EQ(icon->image()->name(), "new32");
 }
 
+TEST_F(ToneListRowsTest, ALongNameIsShownWholeNeverCutMidCharacter) {
+    // 300 three-byte characters: far beyond any fixed buffer a row could have used.
+    std::string longName;
+    for (int i = 0; i < 300; ++i) {
+        longName += "铃";
+    }
+    show({record(1, longName + ".caf")});
+    const std::string text = labelText(0, ToneListController::kNameTag);
+    EXPECT_EQ(text.rfind("1. " + longName, 0), 0u);
+    // alignTop adds only blank lines after it.
+    EXPECT_EQ(text.substr(3 + longName.size()).find_first_not_of("\n "), std::string::npos);
+}
+
 TEST_F(ToneListRowsTest, AReusedRowShowsItsNewRecordAndIndexPath) {
     show({record(1, "one.caf"), record(2, "two.caf")});
     auto first = cell(0);

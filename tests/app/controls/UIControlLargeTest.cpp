@@ -55,6 +55,21 @@ const std::vector<AreaCase> kAreaCases = {
       {{70, 10}, false},
       {{10, 25}, false},
       {{10, 4.9}, false}}},
+    // Margins that pull the edges past each other: the area from (50, 20) sized -20 x -10
+    // is the rectangle from (30, 10) to (50, 20), as the platform standardizes rectangles.
+    {"CrossedMarginsGiveTheStandardizedArea",
+     {-20, -50, -20, -50},
+     {{{30, 10}, true},
+      {{49.9, 19.9}, true},
+      {{40, 15}, true},
+      {{50, 15}, false},
+      {{29.9, 15}, false},
+      {{40, 9.9}, false},
+      {{40, 20}, false}}},
+    // Only the width crosses.
+    {"CrossedSidesOnly",
+     {0, -60, 0, -60},
+     {{{20, 0}, true}, {{59.9, 29.9}, true}, {{60, 10}, false}, {{19.9, 10}, false}}},
 };
 
 class LargeAreaTest : public testing::TestWithParam<AreaCase> {};

@@ -144,6 +144,27 @@ TEST_F(Patterns, FixedPatternsInTheLocalZone) {
     EXPECT_EQ(MyDateFormatter::getDateFormatter(), MyDateFormatter::getDateFormatter());
 }
 
+TEST_F(Patterns, TheSharedFormatterFollowsTheUsersRegion) {
+    const std::pair<const char*, const char*> cases[] = {{"en_US", "Sun"},
+                                                         {"zh_CN", "周日"},
+                                                         {"zh_TW", "週日"},
+                                                         {"de_DE", "So."},
+                                                         {"ar_EG", "الأحد"}};
+    for (const auto& [locale, weekday] : cases) {
+        SCOPED_TRACE(locale);
+        testsupport::TestDevice::Options options;
+        options.settings.localeIdentifier = locale;
+        testsupport::TestDevice dev(options);
+        EXPECT_EQ(MyDateFormatter::weekDay(date), weekday);
+        // The numeric patterns the screens show read the same in every region.
+        EXPECT_EQ(MyDateFormatter::standardyyyyMMddHHmmssFormatedString(date),
+                  "2026-05-10 09:05:07");
+        EXPECT_EQ(MyDateFormatter::journalReleasedDate(date), "2026-05");
+        EXPECT_EQ(MyDateFormatter::dateFromyyyyMMddHHmmssStr(Json::string("2026-05-10 09:05:07")),
+                  date);
+    }
+}
+
 TEST_F(Patterns, DatePiecesComeFromTheStringTable) {
     const struct {
         const char* language;

@@ -47,6 +47,16 @@ TEST(MyStringSearch, ContainsString) {
         {"Hello", "Hello World", 0, false},
         {"Hello", "", 0, false},
         {"", "", 0, false},
+        // Case folds beyond ASCII: accents, Greek, Cyrillic, full folds such as ß = ss.
+        {"ÉCOLE Publique", "école", NSCaseInsensitiveSearch, true},
+        {"ÉCOLE Publique", "école", 0, false},
+        {"ΣΟΦΊΑ", "σοφία", NSCaseInsensitiveSearch, true},
+        {"Москва", "МОСК", NSCaseInsensitiveSearch | NSAnchoredSearch, true},
+        {"Straße", "STRASSE", NSCaseInsensitiveSearch, true},
+        {"Straße", "ss", 0, false},
+        // A match takes whole characters: half of ß's folding is no match.
+        {"Straße", "as", NSCaseInsensitiveSearch, false},
+        {"e\u0301", "é", 0, false}, // literal: no canonical equivalence
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MyString::containsString(c.text, c.part, c.options), c.expected)
@@ -62,6 +72,12 @@ TEST(MyStringSearch, CaseInsensitiveEquality) {
     EXPECT_TRUE(MyString::isCaseInsensitiveEqualToString("", ""));
     EXPECT_FALSE(MyString::isCaseInsensitiveEqualToString("zh-Hans", "zh-Hant"));
     EXPECT_FALSE(MyString::isCaseInsensitiveEqualToString("ja", "jap"));
+    EXPECT_TRUE(MyString::isCaseInsensitiveEqualToString("É", "é"));
+    EXPECT_TRUE(MyString::isCaseInsensitiveEqualToString("Ärger ÜBER Öl", "ärger über öl"));
+    EXPECT_TRUE(MyString::isCaseInsensitiveEqualToString("ΣΊΣΥΦΟΣ", "σίσυφος"));
+    EXPECT_TRUE(MyString::isCaseInsensitiveEqualToString("STRASSE", "straße"));
+    EXPECT_FALSE(MyString::isCaseInsensitiveEqualToString("é", "e"));
+    EXPECT_FALSE(MyString::isCaseInsensitiveEqualToString("默认", "默"));
 }
 
 TEST(MyStringLanguage, ChineseOrJapanese) {

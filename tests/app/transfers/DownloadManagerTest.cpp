@@ -187,6 +187,38 @@ TEST_F(DownloadManagerTest, WithoutATargetDirectoryNothingStarts) {
     EXPECT_EQ(manager->mDelegates().count(41), 0u);
 }
 
+TEST_F(DownloadManagerTest, TheQueueAndTheDelegateTableHaveSetters) {
+    StubServer server;
+    server.on("/q.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "q"}; });
+    ASSERT_TRUE(server.start());
+    auto own = std::make_shared<DownloadManager>();
+    own->setMTargetDirPath(StoreManager::getPathForDocumentsTonesDir());
+    own->setMCacheDirPath(StoreManager::getPathForTonesCacheDir());
+
+    auto kept = std::make_shared<RecordingDelegate>();
+    own->setMDelegates({{7, kept}});
+    EXPECT_EQ(own->mDelegates().at(7), kept);
+    auto request = DownloadRequest::requestWithURL(server.baseURL() + "q.caf");
+    request->setTag(7);
+    EXPECT_EQ(own->getDelegateByRequest(request), kept);
+
+    // Without a queue nothing starts and pausing is harmless.
+    own->setMNetQueue(nullptr);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    EXPECT_FALSE(own->startTaskForURL(server.baseURL() + "q.caf", "q.caf", nullptr, 8, delegate));
+    own->pause(8);
+    EXPECT_EQ(own->mDelegates().count(8), 0u);
+
+    auto queue = DownloadQueue::queue();
+    queue->go();
+    own->setMNetQueue(queue);
+    EXPECT_EQ(own->mNetQueue(), queue);
+    EXPECT_TRUE(own->startTaskForURL(server.baseURL() + "q.caf", "q.caf", nullptr, 8, delegate));
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_THAT(delegate->done, ElementsAre(8));
+    EXPECT_EQ(dev.readFile(kTones + "/q.caf"), "q");
+}
+
 TEST_F(DownloadManagerTest, UnsafeFileNamesAreRefused) {
     StubServer server;
     server.on("/x.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "evil"}; });

@@ -311,6 +311,44 @@ TEST_F(Preview, CancelDuringTheFetchStopsThePlayButNotThePretone) {
     EXPECT_EQ(dev.readFile(std::string(kPretones) + "slow.caf"), tone);
 }
 
+TEST_F(Preview, EveryPropertyHasItsSetter) {
+    serveTone({"/tones/chosen.caf", "/tones/first.caf"});
+    ASSERT_TRUE(server.start());
+    // An operation plays what it was set to before it runs.
+    auto operation =
+        RemotePlayOpertion::initWithURLStr(server.baseURL() + "tones/first.caf", false);
+    const std::string chosen = server.baseURL() + "tones/chosen.caf";
+    operation->setMCafURLStr(chosen);
+    operation->setMNeedPlay(true);
+    EXPECT_EQ(operation->mCafURLStr(), chosen);
+    EXPECT_TRUE(operation->mNeedPlay());
+    auto worker = std::make_shared<NSOperationQueue>();
+    worker->addOperation(operation);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_TRUE(operation->isFinished());
+    EXPECT_EQ(server.countFor("/tones/first.caf"), 0u);
+    EXPECT_EQ(pretones(), std::vector<std::string>{"chosen.caf"});
+    EXPECT_EQ(playerSoundsOf(chosen), 1u);
+
+    Preplayer player;
+    auto earlier = RemotePlayOpertion::initWithURLStr(chosen, false);
+    player.setMCurrentOperation(earlier);
+    EXPECT_EQ(player.mCurrentOperation(), earlier);
+    // Without a queue nothing starts and nothing is cancelled.
+    auto queue = player.mOperationQueue();
+    player.setMOperationQueue(nullptr);
+    player.playOnline(server.baseURL() + "tones/first.caf", false);
+    EXPECT_EQ(player.mCurrentOperation(), earlier);
+    EXPECT_FALSE(earlier->isCancelled());
+    auto own = std::make_shared<NSOperationQueue>();
+    player.setMOperationQueue(own);
+    EXPECT_EQ(player.mOperationQueue(), own);
+    player.playOnline(server.baseURL() + "tones/first.caf", false);
+    EXPECT_TRUE(earlier->isCancelled());
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(server.countFor("/tones/first.caf"), 1u);
+}
+
 TEST(PreplayerShared, IsOneInstanceWithItsQueue) {
     auto player = Preplayer::shared();
     ASSERT_TRUE(player);

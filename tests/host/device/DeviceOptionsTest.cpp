@@ -54,6 +54,8 @@ TEST(DeviceOptions, DefaultsComeFromTheEnvironment) {
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.baseURL);
     EXPECT_FALSE(o.script);
+    EXPECT_FALSE(o.zoom);
+    EXPECT_EQ(o.settings.localeIdentifier, "en_US");
 
     auto xdg = parseDeviceOptions({}, OptionSet::Run,
                                   fakeEnv({{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}));
@@ -78,6 +80,41 @@ TEST(DeviceOptions, LanguagesFollowTheLocaleName) {
         SCOPED_TRACE(locale);
         EXPECT_EQ(host::languagesForLocale(locale), std::vector<std::string>{language});
     }
+}
+
+TEST(DeviceOptions, TheRegionFormatFollowsTheEnvironmentThenTheLanguage) {
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::vector<std::string> args;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {{{"LANG", "de_DE.UTF-8"}}, {}, "de_DE"},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_TIME", "fr_FR.UTF-8"}}, {}, "fr_FR"},
+        {{{"LC_ALL", "sv_SE@euro"}, {"LC_TIME", "fr_FR.UTF-8"}}, {}, "sv_SE"},
+        {{{"LANG", "zh_TW.UTF-8"}}, {}, "zh_TW"},
+        // C and POSIX name no region: the first language's stands in.
+        {{{"LANG", "C.UTF-8"}}, {"--language", "zh-Hans,en"}, "zh_CN"},
+        {{{"LC_ALL", "POSIX"}, {"LANG", "de_DE"}}, {"--language", "zh-Hant"}, "zh_TW"},
+        {{}, {}, "en_US"},
+        {{}, {"--language", "ja"}, "ja"},
+        {{{"LANG", "de_DE.UTF-8"}}, {"--locale", "it_IT"}, "it_IT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        auto result = parseDeviceOptions(c.args, OptionSet::Run, fakeEnv(c.env));
+        ASSERT_TRUE(result.options) << result.error;
+        EXPECT_EQ(result.options->settings.localeIdentifier, c.locale);
+    }
+}
+
+TEST(DeviceOptions, ZoomIsOneOrTwo) {
+    auto one = parseDeviceOptions({"--zoom", "1"}, OptionSet::Run, kPlainEnv);
+    ASSERT_TRUE(one.options) << one.error;
+    EXPECT_EQ(one.options->zoom, 1);
+    auto two = parseDeviceOptions({"--zoom=2"}, OptionSet::Run, kPlainEnv);
+    ASSERT_TRUE(two.options) << two.error;
+    EXPECT_EQ(two.options->zoom, 2);
 }
 
 TEST_F(ShanghaiTime, EveryOptionIsRead) {
@@ -126,6 +163,11 @@ TEST(DeviceOptions, BadValuesAreRefusedWithTheReason) {
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--messenger"}, "unknown option"},
         {{"--script", ""}, "--script"},
+        {{"--zoom", "3"}, "--zoom must be 1 or 2"},
+        {{"--zoom", "1.5"}, "--zoom"},
+        {{"--zoom"}, "--zoom needs a value"},
+        {{"--locale", "de DE"}, "--locale"},
+        {{"--locale", ""}, "--locale"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -152,9 +194,10 @@ TEST(DeviceOptions, HelpIsAnOptionAndUsageNamesEveryOption) {
     ASSERT_TRUE(result.options);
     EXPECT_TRUE(result.options->help);
     const std::string usage = host::usageText();
-    for (const char* option : {"--device-root", "--base-url", "--report-url", "--system-version",
-                               "--language", "--screen", "--now", "--headless", "--script",
-                               "--help", "--messenger", "--legacy-messenger"}) {
+    for (const char* option :
+         {"--device-root", "--base-url", "--report-url", "--system-version", "--language",
+          "--locale", "--screen", "--now", "--headless", "--zoom", "--script", "--help",
+          "--messenger", "--legacy-messenger"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

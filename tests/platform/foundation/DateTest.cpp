@@ -94,6 +94,58 @@ TEST(NSDateFormatter, TextThatDoesNotMatchGivesNoDate) {
     }
 }
 
+// Names follow the user's region format; numbers read the same in every region, even where
+// the region has its own calendar (th_TH, fa_IR) or digits (ar_EG).
+TEST(NSDateFormatter, NamesFollowTheCurrentLocaleNumbersDoNot) {
+    struct Case {
+        const char* locale;
+        const char* weekday;
+    };
+    const Case cases[] = {
+        {"en_US", "Sun"}, {"zh_CN", "周日"},  {"zh-Hans", "周日"}, {"de_DE", "So."},
+        {"ja_JP", "日"},  {"ar_EG", "الأحد"}, {"th_TH", "อา."},    {"fa_IR", "یکشنبه"},
+    };
+    foundation_test::ScopedFakeHost host;
+    NSDateFormatter formatter;
+    formatter.setTimeZone(zone("Asia/Shanghai"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        host->setLocaleIdentifier(c.locale);
+        EXPECT_EQ(formatter.locale().localeIdentifier(), c.locale);
+        formatter.setDateFormat("eee");
+        EXPECT_EQ(formatter.stringFromDate(NSDate{kTenMay}), c.weekday);
+        for (const char* pattern : {"yyyy-MM-dd HH:mm:ss", "M月d日 HH:mm", "yyyy-MM"}) {
+            NSDateFormatter posix;
+            posix.setLocale(NSLocale::localeWithLocaleIdentifier("en_US_POSIX"));
+            posix.setTimeZone(zone("Asia/Shanghai"));
+            posix.setDateFormat(pattern);
+            formatter.setDateFormat(pattern);
+            EXPECT_EQ(formatter.stringFromDate(NSDate{kTenMay}),
+                      posix.stringFromDate(NSDate{kTenMay}))
+                << pattern;
+        }
+        formatter.setDateFormat("yyyy-MM-dd HH:mm:ss");
+        auto parsed = formatter.dateFromString("2026-05-10 15:00:00");
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->timeIntervalSince1970(), kTenMay);
+    }
+}
+
+TEST(NSDateFormatter, AChosenLocaleStaysWhateverTheUsersIs) {
+    foundation_test::ScopedFakeHost host;
+    host->setLocaleIdentifier("de_DE");
+    NSDateFormatter formatter;
+    formatter.setTimeZone(zone("UTC"));
+    formatter.setLocale(NSLocale::localeWithLocaleIdentifier("en_US"));
+    formatter.setDateFormat("eee");
+    EXPECT_EQ(formatter.stringFromDate(NSDate{kTenMay}), "Sun");
+    host->setLocaleIdentifier("zh_CN");
+    EXPECT_EQ(formatter.stringFromDate(NSDate{kTenMay}), "Sun");
+    // A name ICU cannot read falls back to its root names rather than to nothing.
+    formatter.setLocale(NSLocale::localeWithLocaleIdentifier("xx_YY"));
+    EXPECT_FALSE(formatter.stringFromDate(NSDate{kTenMay}).empty());
+}
+
 TEST(NSTimeZone, OffsetsFollowTheZoneAndTheDate) {
     const NSDate winter{1768478400}; // 2026-01-15 12:00 UTC
     const NSDate summer{1782907200}; // 2026-07-01 12:00 UTC

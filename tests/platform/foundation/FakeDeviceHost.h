@@ -23,6 +23,7 @@ public:
     void recordPost(const std::string&, const std::string&, const std::string&) override {}
 
     void setNow(double now) { now_ = now; }
+    void setLocaleIdentifier(std::string id) { settings_.localeIdentifier = std::move(id); }
     std::vector<std::string> log() const {
         std::lock_guard lock(mutex_);
         return log_;

@@ -104,6 +104,38 @@ TEST(TextMeasure, ChineseTextUsesFullWidthGlyphs) {
     EXPECT_GE(wrapped.h, 3 * render::lineHeight(font) - 0.5);
 }
 
+// Latin text takes Helvetica's advance widths (units per 1000 em from its metrics), so that
+// texts fit the fixed frames of the screens as they did on the device.
+TEST(TextMeasure, LatinTextHasHelveticasWidths) {
+    const struct {
+        const char* text;
+        Font font;
+        double thousandths; // sum of the advance widths
+    } cases[] = {
+        {"Download", Font{17}, 4446},
+        {"Download", Font{12, true, false}, 4778},
+        {"Reboot myself later", Font{17}, 8614},
+        {"4. ", Font{17}, 1112},
+        // No kerning: pairs such as AV, AT and space-A keep their full advances, so a phrase
+        // is as wide alone as inside a longer text.
+        {"AVATAR", Font{17}, 4001},
+        {"A tone name", Font{15}, 5670},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_NEAR(measureText(c.text, c.font).w, c.thousandths * c.font.size / 1000, 0.5);
+    }
+    // Mixed text: the Latin part in the Latin face, each ideograph one em from the CJK face.
+    EXPECT_NEAR(measureText("4. 鸟鸣", Font{17}).w, 1112 * 17.0 / 1000 + 2 * 17, 0.5);
+}
+
+TEST(TextMeasure, APhraseThatFillsTheWidthWrapsAsAWhole) {
+    const Font font{15};
+    const double phrase = measureText("A tone name", font).w;
+    EXPECT_NEAR(measureText("A tone name A tone name", font, phrase).h,
+                2 * render::lineHeight(font), 0.5);
+}
+
 TEST(TextMeasure, NewlinesStartNewLines) {
     Font font{15};
     auto s = measureText("one\ntwo\nthree", font);

@@ -57,6 +57,9 @@ public:
     void drawImage(const render::Bitmap&, const render::Rect&) override {
         calls.push_back("image");
     }
+    void fillImageMask(const render::Bitmap&, const render::Rect&, const render::Color&) override {
+        calls.push_back("image mask");
+    }
     bool writePNG(const std::string&) override { return false; }
     const unsigned char* pixels(int&, int&, int&) override { return nullptr; }
 

@@ -1,0 +1,42 @@
+#include "platform/foundation/NSString.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Positions count UTF-16 units of the receiver, whatever the folding matched.
+TEST(NSString, RangesCountUtf16UnitsOfTheReceiver) {
+    const struct {
+        const char* text;
+        const char* part;
+        unsigned options;
+        NSRange range;
+    } cases[] = {
+        {"Hello World", "World", 0, {6, 5}},
+        {"Hello World", "o", NSBackwardsSearch, {7, 1}},
+        {"😀 Ring", "Ring", 0, {3, 4}}, // the emoji is a surrogate pair
+        {"Straße!", "SSE", NSCaseInsensitiveSearch, {4, 2}},
+        {"ÉTÉ", "été", NSCaseInsensitiveSearch | NSAnchoredSearch, {0, 3}},
+        {"ÉTÉ été", "ÉTÉ", NSCaseInsensitiveSearch | NSBackwardsSearch, {4, 3}},
+        {"abc", "abc", NSAnchoredSearch | NSBackwardsSearch, {0, 3}},
+        {"abcab", "ab", NSAnchoredSearch | NSBackwardsSearch, {3, 2}},
+        {"abcab", "bc", NSAnchoredSearch | NSBackwardsSearch, {NSNotFound, 0}},
+        {"abc", "", 0, {NSNotFound, 0}},
+        {"", "a", NSCaseInsensitiveSearch, {NSNotFound, 0}},
+    };
+    for (const auto& c : cases) {
+        const NSRange r = NSString::rangeOfString(c.text, c.part, c.options);
+        EXPECT_EQ(r.location, c.range.location) << c.text << " / " << c.part;
+        EXPECT_EQ(r.length, c.range.length) << c.text << " / " << c.part;
+    }
+}
+
+TEST(NSString, CaseInsensitiveCompareOrdersByFoldedText) {
+    EXPECT_EQ(NSString::caseInsensitiveCompare("Émile", "éMILE"), NSOrderedSame);
+    EXPECT_EQ(NSString::caseInsensitiveCompare("apple", "BANANA"), NSOrderedAscending);
+    EXPECT_EQ(NSString::caseInsensitiveCompare("Zebra", "apple"), NSOrderedDescending);
+    // Malformed UTF-8 compares as replacement characters, never as equal to nothing.
+    EXPECT_NE(NSString::caseInsensitiveCompare("\xff", ""), NSOrderedSame);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/UIAlertView.h"
+#include "platform/uikit/UILabel.h"
+#include "platform/uikit/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+// One-line labels that shrink their font to fit their width before they truncate, and the
+// alert buttons that use them.
+namespace {
+
+const std::string kLong = "Reboot myself later";
+
+std::shared_ptr<UILabel> label(double width, bool adjusts, double minimumScale) {
+    auto l = UILabel::initWithFrame(CGRectMake(0, 0, width, 21));
+    l->setText(kLong);
+    l->setFont(UIFont::systemFontOfSize(17));
+    l->setAdjustsFontSizeToFitWidth(adjusts);
+    l->setMinimumScaleFactor(minimumScale);
+    return l;
+}
+
+TEST(UILabelFit, ShrinksOnlyAsMuchAsTheWidthNeeds) {
+    const double natural = sizeWithFont(kLong, UIFont::systemFontOfSize(17)).width;
+    auto l = label(natural * 0.8, true, 0.5);
+    const UIFont fitted = l->fittingFont();
+    EXPECT_LT(fitted.pointSize, 17);
+    EXPECT_GT(fitted.pointSize, 17 * 0.75);
+    EXPECT_LE(sizeWithFont(kLong, fitted).width, natural * 0.8);
+}
+
+TEST(UILabelFit, KeepsItsFontWhenItFitsIsNotAskedOrHasSeveralLines) {
+    const double natural = sizeWithFont(kLong, UIFont::systemFontOfSize(17)).width;
+    EXPECT_EQ(label(natural + 1, true, 0.5)->fittingFont().pointSize, 17);
+    EXPECT_EQ(label(natural * 0.8, false, 0.5)->fittingFont().pointSize, 17);
+    auto lines = label(natural * 0.8, true, 0.5);
+    lines->setNumberOfLines(2);
+    EXPECT_EQ(lines->fittingFont().pointSize, 17);
+}
+
+TEST(UILabelFit, StopsAtTheMinimumScaleAndLeavesTheRestToTruncation) {
+    const double natural = sizeWithFont(kLong, UIFont::systemFontOfSize(17)).width;
+    auto l = label(natural * 0.3, true, 0.6);
+    EXPECT_DOUBLE_EQ(l->fittingFont().pointSize, 17 * 0.6);
+    EXPECT_GT(sizeWithFont(kLong, l->fittingFont()).width, natural * 0.3);
+}
+
+TEST(UILabelFit, AlertButtonsShowLongTitlesWhole) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    auto alert = UIAlertView::initWithTitle("Notice", "Respring to hear the new tone.", {}, kLong,
+                                            {"Respring now"});
+    alert->show();
+    window->layoutIfNeeded();
+    for (int index : {0, 1}) {
+        auto button = alert->buttonAtIndex(index);
+        ASSERT_TRUE(button);
+        button->layoutIfNeeded();
+        auto title = button->titleLabel();
+        const UIFont fitted = title->fittingFont();
+        SCOPED_TRACE(title->text());
+        EXPECT_LE(sizeWithFont(title->text(), fitted).width, title->frame().size.width + 0.01);
+        EXPECT_GE(fitted.pointSize, 17 * 0.6);
+    }
+    // The long one shrank, the short one kept its size.
+    EXPECT_LT(alert->buttonAtIndex(0)->titleLabel()->fittingFont().pointSize, 17);
+    EXPECT_EQ(alert->buttonAtIndex(1)->titleLabel()->fittingFont().pointSize, 17);
+    alert->dismissWithClickedButtonIndex(0, false);
+    window->setHidden(true);
+}
+
+} // namespace
