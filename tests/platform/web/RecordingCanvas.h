@@ -62,6 +62,7 @@ public:
     void drawText(std::string_view utf8, const render::Rect& r, const render::Font& font,
                   const render::Color& c, render::TextAlign, render::LineBreak, int) override;
     void drawImage(const render::Bitmap& image, const render::Rect& dest) override;
+    void fillImageMask(const render::Bitmap&, const render::Rect&, const render::Color&) override {}
     bool writePNG(const std::string&) override { return false; }
     const unsigned char* pixels(int&, int&, int&) override { return nullptr; }
 
