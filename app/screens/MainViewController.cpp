@@ -2,18 +2,24 @@
 
 #include "app/catalogue/ToneListController.h"
 
-#include <mutex>
+#include "platform/foundation/SharedInstance.h"
+
+namespace {
+SharedInstance<MainViewController> sharedPage;
+} // namespace
 
 std::shared_ptr<MainViewController> MainViewController::sharedWithTitle(const std::string& title) {
-    static std::once_flag once;
-    static std::shared_ptr<MainViewController> page;
-    std::call_once(once, [&] {
-        page = std::make_shared<MainViewController>();
+    return sharedPage.get([&] {
+        auto page = std::make_shared<MainViewController>();
         page->setTitle(title);
         page->newestList_ = ToneListController::initWithType(0);
         page->addChildViewController(page->newestList_);
+        return page;
     });
-    return page;
+}
+
+void MainViewController::resetSharedForTesting() {
+    sharedPage.resetForTesting();
 }
 
 void MainViewController::loadView() {

@@ -11,6 +11,8 @@ class MainViewController : public UIViewController {
 public:
     // The same page on every call; the title is the one given on the first.
     static std::shared_ptr<MainViewController> sharedWithTitle(const std::string& title);
+    // Tests: the next sharedWithTitle makes a new page with a new list.
+    static void resetSharedForTesting();
 
     MainViewController() = default; // use sharedWithTitle
 
