@@ -1,9 +1,11 @@
 #include "service/HttpServer.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,8 +18,39 @@ namespace chimora::service {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// As many workers as the library would start.
+size_t workerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::max(8u, cores > 0 ? cores - 1 : 0);
+}
+
 int millisecondsOf(time_t seconds, time_t microseconds) {
     return static_cast<int>(seconds * 1000 + microseconds / 1000);
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<int64_t>(0, left));
+}
+
+void notify(int event) {
+    const uint64_t one = 1;
+    while (::write(event, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void drain(int event) {
+    uint64_t count;
+    while (::read(event, &count, sizeof count) > 0) {
+    }
+}
+
+bool isSignalled(int event) {
+    pollfd fd{event, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
 }
 
 void describe(const sockaddr_storage& addr, socklen_t length, std::string& ip, int& port) {
@@ -37,34 +70,117 @@ void describe(const sockaddr_storage& addr, socklen_t length, std::string& ip, i
 
 } // namespace
 
-// One accepted socket seen as httplib's stream: reads are buffered across the requests of
-// the connection, and the wait for the next request also watches the server's stop event.
-class HttpServer::Connection final : public httplib::Stream {
+// The library's pool, counting the connections that wait for a worker: each one that finds
+// every worker taken asks one idle connection to give its worker up.
+class HttpServer::Workers final : public httplib::TaskQueue {
 public:
-    Connection(int sock, int stopEvent, int readTimeoutMs, int writeTimeoutMs)
-        : sock_(sock), stopEvent_(stopEvent), readTimeoutMs_(readTimeoutMs),
-          writeTimeoutMs_(writeTimeoutMs) {}
+    explicit Workers(size_t count)
+        : pool_(count), count_(count), wanted_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~Workers() override {
+        if (wanted_ >= 0) {
+            ::close(wanted_);
+        }
+    }
 
-    // True when a request's first bytes are there within `seconds`; false when the client
-    // leaves, the time runs out or the server stops.
-    bool awaitRequest(time_t seconds) const {
-        if (stopping()) {
+    void enqueue(std::function<void()> fn) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (busy_ + queued_ >= count_) {
+                ++yields_;
+                notify(wanted_);
+            }
+            ++queued_;
+        }
+        pool_.enqueue([this, fn = std::move(fn)] {
+            {
+                std::lock_guard lock(mutex_);
+                --queued_;
+                ++busy_;
+                settle();
+            }
+            fn();
+            std::lock_guard lock(mutex_);
+            --busy_;
+        });
+    }
+
+    void shutdown() override { pool_.shutdown(); }
+
+    // Readable while some connection waits for a worker.
+    int wantedEvent() const { return wanted_; }
+
+    // Called by an idle connection woken by wantedEvent(): true when it is the one to end.
+    bool takeYield() {
+        std::lock_guard lock(mutex_);
+        if (yields_ == 0) {
+            settle();
             return false;
         }
-        return begin_ < end_ || waitFor(POLLIN, static_cast<int>(seconds * 1000), true);
+        --yields_;
+        settle();
+        return true;
     }
 
-    bool stopping() const {
-        pollfd event{stopEvent_, POLLIN, 0};
-        return ::poll(&event, 1, 0) > 0;
+private:
+    // No more yields than connections still waiting; the event is readable only while
+    // one is owed. Under the lock.
+    void settle() {
+        yields_ = std::min(yields_, queued_);
+        if (yields_ == 0) {
+            drain(wanted_);
+        }
     }
 
-    bool is_readable() const override {
-        return begin_ < end_ || waitFor(POLLIN, readTimeoutMs_, false);
+    httplib::ThreadPool pool_;
+    const size_t count_;
+    const int wanted_;
+    std::mutex mutex_;
+    size_t busy_ = 0;
+    size_t queued_ = 0;
+    size_t yields_ = 0;
+};
+
+// One accepted socket seen as httplib's stream: reads are buffered across the requests of
+// the connection.
+class HttpServer::Connection final : public httplib::Stream {
+public:
+    Connection(int sock, int readTimeoutMs, int writeTimeoutMs)
+        : sock_(sock), readTimeoutMs_(readTimeoutMs), writeTimeoutMs_(writeTimeoutMs) {}
+
+    // True when the next request's first bytes are there within `seconds`; false when the
+    // client leaves, the time runs out, the server stops or a waiting connection takes the
+    // worker over.
+    bool awaitRequest(time_t seconds, int stopEvent, Workers* workers) const {
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        std::array<pollfd, 3> fds{pollfd{sock_, POLLIN, 0}, pollfd{stopEvent, POLLIN, 0},
+                                  pollfd{workers ? workers->wantedEvent() : -1, POLLIN, 0}};
+        for (;;) {
+            if (isSignalled(stopEvent)) {
+                return false;
+            }
+            if (begin_ < end_) {
+                return true;
+            }
+            const int n = ::poll(fds.data(), fds.size(), millisecondsUntil(deadline));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0 || fds[1].revents != 0) {
+                return false;
+            }
+            if (fds[0].revents != 0) {
+                return true; // a request, or the client's leaving, which the read reports
+            }
+            if (fds[2].revents != 0 && workers->takeYield()) {
+                return false;
+            }
+        }
     }
+
+    bool is_readable() const override { return begin_ < end_ || waitFor(POLLIN, readTimeoutMs_); }
 
     bool is_writable() const override {
-        if (!waitFor(POLLOUT, writeTimeoutMs_, false)) {
+        if (!waitFor(POLLOUT, writeTimeoutMs_)) {
             return false;
         }
         // A client that has hung up reads as end of file: nothing more is worth sending.
@@ -129,19 +245,15 @@ public:
     socket_t socket() const override { return sock_; }
 
 private:
-    // Waits until the socket is ready for `events` (a hang-up or error counts as ready: the
-    // next call reports it) or, when asked, the server stops.
-    bool waitFor(short events, int timeoutMs, bool watchStop) const {
-        using Clock = std::chrono::steady_clock;
+    // Until the socket is ready for `events`; a hang-up or an error counts as ready, the
+    // next call reports it.
+    bool waitFor(short events, int timeoutMs) const {
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        std::array<pollfd, 2> fds{pollfd{sock_, events, 0}, pollfd{stopEvent_, POLLIN, 0}};
+        pollfd fd{sock_, events, 0};
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            const int n = ::poll(fds.data(), watchStop ? 2 : 1,
-                                 static_cast<int>(std::max<int64_t>(0, left.count())));
+            const int n = ::poll(&fd, 1, millisecondsUntil(deadline));
             if (n > 0) {
-                return fds[0].revents != 0;
+                return true;
             }
             if (n == 0 || errno != EINTR) {
                 return false;
@@ -159,7 +271,6 @@ private:
     }
 
     int sock_;
-    int stopEvent_;
     int readTimeoutMs_;
     int writeTimeoutMs_;
     std::array<char, 4096> buffer_{};
@@ -168,6 +279,11 @@ private:
 };
 
 HttpServer::HttpServer() : stopEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    new_task_queue = [this] {
+        auto* workers = new Workers(workerCount());
+        workers_ = workers;
+        return workers;
+    };
     // The library's default shares the port with any other listener (SO_REUSEPORT), so a
     // second server on a busy port would silently split the traffic; refuse instead.
     set_socket_options([](socket_t sock) {
@@ -187,10 +303,7 @@ int HttpServer::start(const std::string& host, int port) {
     if (thread_.joinable() || stopEvent_ < 0) {
         return -1;
     }
-    uint64_t pending;
-    while (::read(stopEvent_, &pending, sizeof pending) > 0) {
-        // a stop event left from the previous run
-    }
+    drain(stopEvent_); // left from the previous run
     if (port == 0) {
         port = bind_to_any_port(host);
     } else if (!bind_to_port(host, port)) {
@@ -219,24 +332,23 @@ void HttpServer::stop() {
     if (!thread_.joinable()) {
         return;
     }
-    const uint64_t one = 1;
-    while (::write(stopEvent_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+    notify(stopEvent_);
     httplib::Server::stop();
     thread_.join();
+    workers_ = nullptr;
 }
 
 bool HttpServer::process_and_close_socket(socket_t sock) {
-    Connection connection(sock, stopEvent_, millisecondsOf(read_timeout_sec_, read_timeout_usec_),
+    Connection connection(sock, millisecondsOf(read_timeout_sec_, read_timeout_usec_),
                           millisecondsOf(write_timeout_sec_, write_timeout_usec_));
     bool ok = false;
     for (size_t left = keep_alive_max_count_; left > 0; --left) {
-        if (!connection.awaitRequest(keep_alive_timeout_sec_)) {
+        if (!connection.awaitRequest(keep_alive_timeout_sec_, stopEvent_, workers_)) {
             break;
         }
         bool closed = false;
-        // The last request allowed, or one served while stopping, tells the client to close.
-        ok = process_request(connection, left == 1 || connection.stopping(), closed, nullptr);
+        // The last request allowed tells the client to close.
+        ok = process_request(connection, left == 1, closed, nullptr);
         if (!ok || closed) {
             break;
         }

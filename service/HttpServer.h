@@ -1,9 +1,11 @@
 #pragma once
-// httplib's routing on a serving thread of its own, with a stop that does not wait for idle
-// clients: the library's own stop leaves every kept-alive connection waiting for its
-// client's next request until the keep-alive time runs out (5 s by default), and a client
-// that pools connections (curl does) never sends one. Here a connection waits for its next
-// request or for the server to stop, whichever comes first; requests in progress finish.
+// httplib's routing on a serving thread of its own, with connections that never hold the
+// server up while they are idle. In the library a kept-alive connection keeps its worker
+// thread until its client's next request or the keep-alive time (5 s) runs out, and a
+// client that pools connections (curl does) may never send one: stopping waited out that
+// time, and so did new clients once every worker held an idle connection. Here an idle
+// connection also ends when the server stops, and gives its worker up to a connection
+// waiting for one; requests in progress always finish.
 //
 // Include only from sources that already use httplib's request and response types.
 #include <httplib.h>
@@ -31,12 +33,14 @@ public:
 
 private:
     class Connection;
+    class Workers;
 
     bool process_and_close_socket(socket_t sock) override;
 
     std::thread thread_;
     std::atomic<bool> listenEnded_{false};
-    int stopEvent_ = -1; // readable from stop() until the next start()
+    int stopEvent_ = -1;                     // readable from stop() until the next start()
+    std::atomic<Workers*> workers_{nullptr}; // those of the running serving loop
 };
 
 } // namespace chimora::service
