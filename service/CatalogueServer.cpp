@@ -1,10 +1,9 @@
 #include "service/CatalogueServer.h"
 
 #include "service/CatalogueStore.h"
+#include "service/HttpServer.h"
 #include "service/PageFiles.h"
 #include "service/VersionOrder.h"
-
-#include <httplib.h>
 
 #include <charconv>
 #include <chrono>
@@ -14,7 +13,6 @@
 #include <limits>
 #include <optional>
 #include <sstream>
-#include <thread>
 
 namespace chimora::service {
 
@@ -191,7 +189,7 @@ public:
     explicit Impl(Options o) : options(std::move(o)), filesDir(filesDirFor(options)) {}
 
     bool start() {
-        if (thread.joinable()) {
+        if (server.is_running()) {
             error = "already started";
             return false;
         }
@@ -204,43 +202,16 @@ public:
         routes();
         if (options.onRequest)
             recordRequests();
-        // The library's default shares the port with any other listener (SO_REUSEPORT), so a
-        // second service on a busy port would silently split the traffic; refuse instead.
-        server.set_socket_options([](socket_t sock) {
-            int yes = 1;
-            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        });
-        if (options.port == 0) {
-            boundPort = server.bind_to_any_port(options.host);
-            if (boundPort < 0) {
-                error = "cannot bind to " + options.host;
-                return false;
-            }
-        } else {
-            if (!server.bind_to_port(options.host, options.port)) {
-                error = "cannot bind to " + options.host + ":" + std::to_string(options.port);
-                return false;
-            }
-            boundPort = options.port;
-        }
-        thread = std::thread([this] { server.listen_after_bind(); });
-        // No readiness callback in this httplib: poll until its loop runs.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!server.is_running()) {
-            stop();
-            error = "server did not start";
+        boundPort = server.start(options.host, options.port);
+        if (boundPort < 0) {
+            error = "cannot bind to " + options.host +
+                    (options.port == 0 ? "" : ":" + std::to_string(options.port));
             return false;
         }
         return true;
     }
 
-    void stop() {
-        server.stop();
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { server.stop(); }
 
     std::string baseURL() const {
         if (!options.publicUrl.empty()) {
@@ -481,8 +452,7 @@ public:
     Options options;
     std::filesystem::path filesDir;
     std::unique_ptr<CatalogueStore> store;
-    httplib::Server server;
-    std::thread thread;
+    HttpServer server;
     int boundPort = -1;
     std::string error;
 };

@@ -8,6 +8,7 @@
 #include "app/screens/SettingViewController.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/UIDevice.h"
 #include "platform/kits/UsageReport.h"
 #include "platform/uikit/UIImage.h"
@@ -15,10 +16,11 @@
 #include "platform/uikit/UITabBarController.h"
 #include "platform/uikit/UITabBarItem.h"
 
-#include <mutex>
 #include <vector>
 
 namespace {
+
+SharedInstance<SharedStates> sharedStates;
 
 std::string localized(const std::string& key) {
     return NSBundle::mainBundle()->localizedStringForKey(key, "", "");
@@ -46,10 +48,11 @@ std::string nonEmptyOr(const std::optional<std::string>& value, const std::strin
 } // namespace
 
 std::shared_ptr<SharedStates> SharedStates::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<SharedStates> states;
-    std::call_once(once, [] { states = std::make_shared<SharedStates>(); });
-    return states;
+    return sharedStates.get([] { return std::make_shared<SharedStates>(); });
+}
+
+void SharedStates::resetSharedForTesting() {
+    sharedStates.resetForTesting();
 }
 
 std::shared_ptr<UITabBarController> SharedStates::getTabController() {

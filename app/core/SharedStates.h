@@ -15,6 +15,8 @@ public:
     static constexpr const char* kPrefetchToggleOffKey = "prefetch_toggle_off";
 
     static std::shared_ptr<SharedStates> shared();
+    // Tests: the next shared() is a new object, without the root or alert of earlier ones.
+    static void resetSharedForTesting();
 
     static UIColor darkBarColor() {
         return UIColor::colorWithRed(23 / 255.0, 23 / 255.0, 34 / 255.0, 1);

@@ -4,10 +4,11 @@
 #include "app/tabs/SimpleTabBarItem.h"
 #include "app/tabs/UIViewController+SimpleTabBarItem.h"
 #include "platform/foundation/NSBundle.h"
-
-#include <mutex>
+#include "platform/foundation/SharedInstance.h"
 
 namespace {
+
+SharedInstance<MainViewController> sharedPage;
 
 std::string localized(const std::string& key) {
     return NSBundle::mainBundle()->localizedStringForKey(key, "", "");
@@ -16,9 +17,7 @@ std::string localized(const std::string& key) {
 } // namespace
 
 std::shared_ptr<MainViewController> MainViewController::sharedWithTitle(const std::string& title) {
-    static std::once_flag once;
-    static std::shared_ptr<MainViewController> page;
-    std::call_once(once, [&] {
+    return sharedPage.get([&] {
         struct Tab {
             int32_t type;
             const char* title;
@@ -31,8 +30,12 @@ std::shared_ptr<MainViewController> MainViewController::sharedWithTitle(const st
                 *list, SimpleTabBarItem::itemWithTitle(localized(tab.title)));
             lists.push_back(list);
         }
-        page = makeWithViewControllers<MainViewController>(std::move(lists), kStyle, 0.0f, 0);
+        auto page = makeWithViewControllers<MainViewController>(std::move(lists), kStyle, 0.0f, 0);
         page->setTitle(title);
+        return page;
     });
-    return page;
+}
+
+void MainViewController::resetSharedForTesting() {
+    sharedPage.resetForTesting();
 }

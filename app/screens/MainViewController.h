@@ -13,6 +13,8 @@ public:
 
     // The same page on every call; the title is the one given on the first.
     static std::shared_ptr<MainViewController> sharedWithTitle(const std::string& title);
+    // Tests: the next sharedWithTitle makes a new page with a new list.
+    static void resetSharedForTesting();
 
     MainViewController() = default; // use sharedWithTitle
 };

@@ -5,13 +5,18 @@
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/SearchPaths.h"
 
-#include <mutex>
+#include "platform/foundation/SharedInstance.h"
+
+namespace {
+SharedInstance<DownloadManager> sharedManager;
+} // namespace
 
 std::shared_ptr<DownloadManager> DownloadManager::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<DownloadManager> manager;
-    std::call_once(once, [] { manager = std::make_shared<DownloadManager>(); });
-    return manager;
+    return sharedManager.get([] { return std::make_shared<DownloadManager>(); });
+}
+
+void DownloadManager::resetSharedForTesting() {
+    sharedManager.resetForTesting();
 }
 
 DownloadManager::DownloadManager() : mNetQueue_(DownloadQueue::queue()) {

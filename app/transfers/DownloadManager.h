@@ -16,6 +16,8 @@ class DownloadManager : public DownloadRequestDelegate,
                         public std::enable_shared_from_this<DownloadManager> {
 public:
     static std::shared_ptr<DownloadManager> shared();
+    // Tests: the next shared() is a new manager, with no delegates kept from earlier ones.
+    static void resetSharedForTesting();
 
     const std::shared_ptr<DownloadQueue>& mNetQueue() const { return mNetQueue_; }
     // Without a queue nothing can start: startTaskForURL answers NO.

@@ -3,13 +3,18 @@
 #include "platform/audio/AudioServices.h"
 #include "platform/foundation/NSURL.h"
 
-#include <mutex>
+#include "platform/foundation/SharedInstance.h"
+
+namespace {
+SharedInstance<Preplayer> sharedPlayer;
+} // namespace
 
 std::shared_ptr<Preplayer> Preplayer::shared() {
-    static std::once_flag once;
-    static std::shared_ptr<Preplayer> player;
-    std::call_once(once, [] { player = std::make_shared<Preplayer>(); });
-    return player;
+    return sharedPlayer.get([] { return std::make_shared<Preplayer>(); });
+}
+
+void Preplayer::resetSharedForTesting() {
+    sharedPlayer.resetForTesting();
 }
 
 Preplayer::Preplayer() : mOperationQueue_(std::make_shared<NSOperationQueue>()) {}

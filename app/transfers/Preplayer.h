@@ -11,6 +11,8 @@
 class Preplayer {
 public:
     static std::shared_ptr<Preplayer> shared();
+    // Tests: the next shared() is a new player.
+    static void resetSharedForTesting();
 
     // Returns at once while the sound plays; a file that is missing or no sound plays nothing.
     static void playLocalFile(const std::string& path);

@@ -4,6 +4,7 @@
 #include "host/device/DeviceInit.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSUserDefaults.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,10 @@ namespace fs = std::filesystem;
 namespace testsupport {
 
 namespace {
+
+// Longest a test's leftover work may take to end once the test is over; servers the test
+// started are stopped by then, so what is still in flight fails at once.
+constexpr double kSettleSeconds = 10;
 
 void forgetSharedState() {
     NSUserDefaults::resetStandardUserDefaultsForTesting();
@@ -61,6 +66,12 @@ TestDevice::TestDevice(Options options) : tempDir_(makeTempDir()) {
 }
 
 TestDevice::~TestDevice() {
+    // Replies, downloads and queued main work the test left behind end here, on this device:
+    // otherwise they would land in whichever later test next runs the loop, on its device.
+    const bool settled =
+        RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, kSettleSeconds);
+    EXPECT_TRUE(settled) << "work started by this test was still in flight " << kSettleSeconds
+                         << " s after it ended";
     forgetSharedState();
     platform::setDeviceHost(nullptr);
     if (!tempDir_.empty()) {

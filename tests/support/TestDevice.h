@@ -12,7 +12,10 @@
 // /var/mobile/Documents, /var/mobile/Library/Preferences and /var/mobile/Library/Caches.
 // /Applications/Chimora.app shows the build's resources unless `appBundle` names another
 // folder. Creating or destroying a TestDevice also forgets the shared user defaults and
-// main bundle, so nothing leaks from one test's device into the next.
+// main bundle, and destroying it first runs the main loop until the work the test left in
+// flight has ended (a test fails when that takes more than 10 s), so nothing leaks from one
+// test's device into the next. Declare it before the servers a test starts, so that they
+// stop first.
 #include "host/device/DeviceRoot.h"
 
 #include <filesystem>

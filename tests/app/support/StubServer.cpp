@@ -1,16 +1,14 @@
 #include "tests/app/support/StubServer.h"
 
-#include <httplib.h>
+#include "service/HttpServer.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
-#include <thread>
 
 struct StubServer::Impl {
-    httplib::Server http;
-    std::thread thread;
+    chimora::service::HttpServer http;
     int port = -1;
     std::map<std::string, Handler> handlers;
 
@@ -37,7 +35,6 @@ void StubServer::on(const std::string& path, Handler handler) {
 
 bool StubServer::start() {
     Impl* impl = impl_.get();
-    impl->http.set_keep_alive_timeout(0);
     impl->http.Get(".*", [impl](const httplib::Request& req, httplib::Response& res) {
         StubRequest request{req.target, req.path, req.get_header_value("Range")};
         // httplib would cut bodies to the range itself; replies here are shaped by hand.
@@ -74,23 +71,13 @@ bool StubServer::start() {
                                      return true;
                                  });
     });
-    impl->port = impl->http.bind_to_any_port("127.0.0.1");
-    if (impl->port <= 0) {
-        return false;
-    }
-    impl->thread = std::thread([impl] { impl->http.listen_after_bind(); });
-    for (int i = 0; i < 500 && !impl->http.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return impl->http.is_running();
+    impl->port = impl->http.start("127.0.0.1");
+    return impl->port > 0;
 }
 
 void StubServer::stop() {
     release();
-    if (impl_->thread.joinable()) {
-        impl_->http.stop();
-        impl_->thread.join();
-    }
+    impl_->http.stop();
 }
 
 std::string StubServer::baseURL() const {

@@ -41,9 +41,15 @@ protected:
         delegate = std::make_shared<RecordingDelegate>();
     }
 
-    // Lets the loop run well past the end of the sound.
+    // Runs the loop until a longer sound started now has played to its end: by then the end
+    // of any sound started before has come and gone, and been told to whoever was told.
     void runPastTheEnd() {
-        RunLoop::main().runUntil([] { return false; }, kSeconds + 0.5);
+        auto witness = AVAudioPlayer::initWithData(audiotest::toneBytes(kSeconds + 0.1), nullptr);
+        ASSERT_TRUE(witness);
+        auto heard = std::make_shared<RecordingDelegate>();
+        witness->setDelegate(heard);
+        ASSERT_TRUE(witness->play());
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return !heard->finished.empty(); }, 30));
     }
 
     TestDevice dev;

@@ -1,15 +1,13 @@
 #include "tests/platform/kits/ReportServer.h"
 
-#include <httplib.h>
+#include "service/HttpServer.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 struct ReportServer::Impl {
-    httplib::Server http;
-    std::thread thread;
+    chimora::service::HttpServer http;
     int port = -1;
 
     mutable std::mutex mutex;
@@ -45,24 +43,13 @@ ReportServer::~ReportServer() {
 }
 
 bool ReportServer::start() {
-    impl_->http.set_keep_alive_timeout(1);
-    impl_->port = impl_->http.bind_to_any_port("127.0.0.1");
-    if (impl_->port <= 0) {
-        return false;
-    }
-    impl_->thread = std::thread([this] { impl_->http.listen_after_bind(); });
-    for (int i = 0; i < 500 && !impl_->http.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return impl_->http.is_running();
+    impl_->port = impl_->http.start("127.0.0.1");
+    return impl_->port > 0;
 }
 
 void ReportServer::stop() {
     release();
-    if (impl_->thread.joinable()) {
-        impl_->http.stop();
-        impl_->thread.join();
-    }
+    impl_->http.stop();
 }
 
 std::string ReportServer::reportURL() const {

@@ -1,7 +1,5 @@
 #include "tests/platform/net/LoopbackServer.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,33 +17,20 @@ struct LoopbackServer::Gate {
 };
 
 LoopbackServer::LoopbackServer()
-    : server_(std::make_unique<httplib::Server>()), gate_(std::make_unique<Gate>()) {}
+    : server_(std::make_unique<chimora::service::HttpServer>()), gate_(std::make_unique<Gate>()) {}
 
 LoopbackServer::~LoopbackServer() {
     stop();
 }
 
 bool LoopbackServer::start() {
-    // Idle keep-alive connections hold stop() for the keep-alive time, so keep it short; but
-    // not zero, which would also close new connections whose request is a moment late.
-    server_->set_keep_alive_timeout(1);
-    port_ = server_->bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) {
-        return false;
-    }
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    for (int i = 0; i < 500 && !server_->is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return server_->is_running();
+    port_ = server_->start("127.0.0.1");
+    return port_ > 0;
 }
 
 void LoopbackServer::stop() {
     release();
-    if (thread_.joinable()) {
-        server_->stop();
-        thread_.join();
-    }
+    server_->stop();
 }
 
 std::string LoopbackServer::url(const std::string& path) const {

@@ -1,23 +1,18 @@
 #pragma once
 // A small HTTP server on 127.0.0.1 and a free port, for shaping replies in network tests.
-// Handlers are registered on http() (include <httplib.h> in the test file) before start().
+// Handlers are registered on http() before start().
+#include "service/HttpServer.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 class LoopbackServer {
 public:
     LoopbackServer();
     ~LoopbackServer();
 
-    httplib::Server& http() { return *server_; }
+    chimora::service::HttpServer& http() { return *server_; }
     bool start();
     void stop();
     int port() const { return port_; }
@@ -31,8 +26,7 @@ public:
     static int closedPort();
 
 private:
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<chimora::service::HttpServer> server_;
     int port_ = -1;
     struct Gate;
     std::unique_ptr<Gate> gate_;
