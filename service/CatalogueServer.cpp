@@ -1,25 +1,90 @@
 #include "service/CatalogueServer.h"
 
+#include "service/ByteRange.h"
 #include "service/CatalogueStore.h"
 #include "service/VersionOrder.h"
 
 #include <httplib.h>
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace chimora::service {
 
 namespace {
 
 constexpr int32_t kMaxPageSize = 100;
+
+// Connections. A kept-alive connection holds its worker thread while it waits for the next
+// request, so the pool grows with the connections instead of making new ones wait for idle
+// ones to time out. Phones keep a connection for a burst of icons, then leave it.
+constexpr size_t kMaxWorkers = 512;
+constexpr time_t kKeepAliveSeconds = 5;
+constexpr size_t kKeepAliveRequests = 1000;
+constexpr int kListenBacklog = 512;
+
+// Runs each connection on a waiting worker, or on a new one while there are fewer than
+// kMaxWorkers; past that, connections queue for the next free worker.
+class GrowingPool : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override {
+        std::unique_lock lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (idle_ >= jobs_.size() || workers_.size() >= kMaxWorkers) {
+            lock.unlock();
+            ready_.notify_one();
+            return;
+        }
+        workers_.emplace_back([this] { work(); });
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& worker : workers_) // no enqueue after shutdown: the list is final
+            worker.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty())
+                return; // stopping, nothing left
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> workers_;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
 // Online parameters may name the service itself without knowing where it will listen.
 constexpr std::string_view kBasePlaceholder = "{{base}}";
 
@@ -92,6 +157,11 @@ std::optional<int32_t> intParam(const httplib::Request& req, const char* name, s
         error = std::string("missing parameter ") + name;
         return std::nullopt;
     }
+    // Two values would leave the reply to whichever one was read.
+    if (req.get_param_value_count(name) > 1) {
+        error = std::string("parameter ") + name + " is given more than once";
+        return std::nullopt;
+    }
     auto v = parseInt(req.get_param_value(name));
     if (!v)
         error = std::string("parameter ") + name + " is not an integer";
@@ -108,55 +178,14 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return data;
 }
 
-// Parses a single "bytes=" range against a body of `size` bytes. Answers nullopt when the
-// range cannot be satisfied; multiple ranges are not offered, so they read as "whole body".
-struct ByteRange {
-    std::size_t first = 0, last = 0;
-    bool whole = true;
-};
-std::optional<ByteRange> parseRange(const std::string& header, std::size_t size) {
-    ByteRange whole;
-    const std::string prefix = "bytes=";
-    if (header.compare(0, prefix.size(), prefix) != 0)
-        return whole;
-    std::string byteSet = header.substr(prefix.size());
-    if (byteSet.find(',') != std::string::npos)
-        return whole;
-    auto dash = byteSet.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    auto number = [](std::string_view s) -> std::optional<unsigned long long> {
-        unsigned long long v = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-            return std::nullopt;
-        return v;
-    };
-    std::string_view a(byteSet.data(), dash),
-        b(byteSet.data() + dash + 1, byteSet.size() - dash - 1);
-    ByteRange r;
-    r.whole = false;
-    if (a.empty()) {
-        auto n = number(b);
-        if (!n || *n == 0 || size == 0)
-            return std::nullopt;
-        r.first = *n >= size ? 0 : size - static_cast<std::size_t>(*n);
-        r.last = size - 1;
-        return r;
-    }
-    auto from = number(a);
-    if (!from || *from >= size)
-        return std::nullopt;
-    r.first = static_cast<std::size_t>(*from);
-    if (b.empty()) {
-        r.last = size - 1;
-        return r;
-    }
-    auto to = number(b);
-    if (!to || *to < *from)
-        return std::nullopt;
-    r.last = *to >= size ? size - 1 : static_cast<std::size_t>(*to);
-    return r;
+// What an app sends as its version ("1.10", "2.0b3"): short, letters, digits and . - + _.
+bool isVersionText(std::string_view s) {
+    if (s.empty() || s.size() > 64)
+        return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != '+' && c != '_')
+            return false;
+    return true;
 }
 
 // "12.caf" with the expected extension → 12.
@@ -245,10 +274,19 @@ public:
         routes();
         // The library's default shares the port with any other listener (SO_REUSEPORT), so a
         // second service on a busy port would silently split the traffic; refuse instead.
-        server.set_socket_options([](socket_t sock) {
+        // Replies go out as written: without TCP_NODELAY a reply's second piece waits for
+        // the client's delayed acknowledgement of the first (40 ms on every kept-alive
+        // request after the first). Accepted connections inherit it from the listener.
+        server.set_socket_options([this](socket_t sock) {
             int yes = 1;
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            listener = sock;
         });
+        server.set_tcp_nodelay(true);
+        server.new_task_queue = [] { return new GrowingPool; };
+        server.set_keep_alive_timeout(kKeepAliveSeconds);
+        server.set_keep_alive_max_count(kKeepAliveRequests);
         if (options.port == 0) {
             boundPort = server.bind_to_any_port(options.host);
             if (boundPort < 0) {
@@ -262,6 +300,10 @@ public:
             }
             boundPort = options.port;
         }
+        // The library listens with a backlog of 5: a burst of clients connecting at once
+        // would see their connections dropped and retried a second later. Listening again
+        // on the bound socket only widens the queue.
+        ::listen(listener, kListenBacklog);
         thread = std::thread([this] { server.listen_after_bind(); });
         // No readiness callback in this httplib: poll until its loop runs.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -437,7 +479,7 @@ public:
             res.status = 200;
             return res.set_content(std::move(data), type);
         }
-        auto range = parseRange(req.get_header_value("Range"), data.size());
+        auto range = ByteRange::parse(req.get_header_value("Range"), data.size());
         if (!range) {
             res.status = 416;
             res.set_header("Content-Range", "bytes */" + std::to_string(data.size()));
@@ -471,7 +513,11 @@ public:
     void checkUpdate(const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("version"))
             return replyError(res, 400, "missing parameter version");
+        if (req.get_param_value_count("version") > 1)
+            return replyError(res, 400, "parameter version is given more than once");
         std::string current = req.get_param_value("version");
+        if (!isVersionText(current))
+            return replyError(res, 400, "parameter version is not a version");
         auto latest = store->latestRelease();
         if (!latest)
             return replyJson(res, 200, "{\"update\":false}");
@@ -499,6 +545,7 @@ public:
     httplib::Server server;
     std::thread thread;
     int boundPort = -1;
+    socket_t listener = INVALID_SOCKET;
     std::string error;
 };
 

@@ -1,6 +1,7 @@
 #include "app/transfers/DownloadManager.h"
 
 #include "app/storage/StoreManager.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/SearchPaths.h"
@@ -24,6 +25,7 @@ bool DownloadManager::startTaskForURL(
     const std::string& url, const std::string& fileName,
     const std::shared_ptr<DownloadProgressReceiver>& progressDelegate, int taskID,
     const std::shared_ptr<DownloadManagerDelegate>& delegate) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (mTargetDirPath_.empty()) {
         return false;
     }
@@ -44,6 +46,9 @@ bool DownloadManager::startTaskForURL(
     request->setShowAccurateProgress(true);
     request->setShouldContinueWhenAppEntersBackground(true);
     request->setTag(taskID);
+    // A reply that cannot be a tone fails and keeps nothing, never reaching the tones.
+    request->setMaxFileBytes(StoreManager::kMaxToneFileBytes);
+    request->setRequiredLeadingBytes(std::string(StoreManager::kToneFileMagic));
 
     addDelegate(delegate, request);
     mNetQueue_->addOperation(request);
@@ -51,6 +56,7 @@ bool DownloadManager::startTaskForURL(
 }
 
 void DownloadManager::pause(int taskID) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     // Copied: cancelling may take the request out of the queue's list.
     const auto requests = mNetQueue_->operations();
     for (const auto& request : requests) {
@@ -62,12 +68,14 @@ void DownloadManager::pause(int taskID) {
 }
 
 void DownloadManager::requestFinished(const std::shared_ptr<DownloadRequest>& request) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (auto delegate = getDelegateByRequest(request)) {
         delegate->downloadDone(request->tag());
     }
 }
 
 void DownloadManager::requestFailed(const std::shared_ptr<DownloadRequest>& request) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     NSLog("Failed: %d", request->tag());
     if (auto delegate = getDelegateByRequest(request)) {
         delegate->downloadFailed(request->tag());

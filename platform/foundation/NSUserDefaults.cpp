@@ -35,11 +35,10 @@ std::optional<std::string> stringOf(plist_t node) {
     }
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        std::string out = text != nullptr ? text : "";
-        std::free(text);
-        return out;
+        // Not plist_get_string_val, which stops the program on a NUL inside the text.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text != nullptr ? std::string(text, length) : std::string();
     }
     case PLIST_UINT: {
         uint64_t value = 0;
@@ -197,10 +196,15 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
 bool NSUserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     loadLocked();
-    return synchronizeLocked();
+    return !unsaved_ || synchronizeLocked();
 }
 
 bool NSUserDefaults::synchronizeLocked() {
+    unsaved_ = !writeLocked();
+    return !unsaved_;
+}
+
+bool NSUserDefaults::writeLocked() {
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(asDict(dict_), &xml, &length);

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIView.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 
@@ -82,6 +83,7 @@ UIView::UIView(CGRect frame)
 UIView::~UIView() = default;
 
 void UIView::setFrame(CGRect frame) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     bool resized = frame.size != frame_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -169,6 +171,7 @@ void UIView::addSubview(std::shared_ptr<UIView> view) {
 }
 
 void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, size_t index) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) {
         return;
     }
@@ -194,6 +197,7 @@ void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, size_t index) {
 }
 
 void UIView::removeFromSuperview() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto parent = superview();
     if (!parent) {
         return;
@@ -272,6 +276,7 @@ void UIView::setBackgroundColor(std::optional<UIColor> c) {
 }
 
 void UIView::setNeedsLayout() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     needsLayout_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIViewController.h"
 
 #include "platform/foundation/DeviceHost.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
 #include "platform/uikit/UITabBarController.h"
@@ -48,6 +49,7 @@ UIViewController::~UIViewController() {
 }
 
 std::shared_ptr<UIView> UIViewController::view() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     // A view asked for during loadView (by the subclass itself) must not recurse.
     if (!view_ && !loadingView_) {
         loadingView_ = true;

@@ -17,6 +17,8 @@ using testsupport::TestDevice;
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.example.tones.plist";
 
 // A bundle that names its identifier, so the defaults file has a known place.
@@ -112,6 +114,18 @@ TEST_F(NSUserDefaultsTest, ValuesOfOtherKindsAreReadLikeTheDevice) {
     // Keys the app does not know survive its writes.
     defaults->setBool(true, "prefetch_toggle_off");
     EXPECT_TRUE(relaunch()->hasObjectForKey("list"));
+}
+
+TEST_F(NSUserDefaultsTest, ANulByteInsideAStoredTextIsReadWithoutStopping) {
+    // The property-list library's own string reader aborts on it: the app would die at
+    // every launch on such a file.
+    dev_.writeFile(kPrefs, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                           "<key>current_selected_tone</key><string>abc\0\0.caf</string>"
+                           "</dict></plist>"s);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults->stringForKey("current_selected_tone"), "abc\0\0.caf"s);
+    defaults->setObject("next.caf", "current_selected_tone");
+    EXPECT_EQ(relaunch()->stringForKey("current_selected_tone"), "next.caf");
 }
 
 struct BadFile {
