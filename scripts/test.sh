@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite. CHIMORA_PRESET=asan runs it under the sanitizers.
+# Builds and runs the whole test suite. CHIMORA_PRESET=asan runs it under the sanitizers;
+# tsan runs the foundation, net, kits and service tests under ThreadSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 preset="${CHIMORA_PRESET:-${1:-default}}"
@@ -9,6 +10,7 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 "$root/scripts/build.sh" "$preset"
 cd "$root"
 ctest --preset "$preset" -j 2

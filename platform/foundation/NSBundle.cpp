@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -26,10 +27,11 @@ std::shared_ptr<NSBundle>& sharedBundle() {
 std::optional<std::string> plistNodeText(plist_t node) {
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        // Not plist_get_string_val, which stops the program on a NUL inside the text.
+        // Not plist_get_string_val, which stops the program on a NUL inside the text. The
+        // library keeps nothing after such a NUL, so the text ends there.
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return text != nullptr ? std::string(text, length) : std::string();
+        return text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
     }
     case PLIST_UINT: {
         uint64_t value = 0;

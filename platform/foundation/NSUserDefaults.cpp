@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,10 +36,11 @@ std::optional<std::string> stringOf(plist_t node) {
     }
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        // Not plist_get_string_val, which stops the program on a NUL inside the text.
+        // Not plist_get_string_val, which stops the program on a NUL inside the text. The
+        // library keeps nothing after such a NUL, so the text ends there.
         uint64_t length = 0;
         const char* text = plist_get_string_ptr(node, &length);
-        return text != nullptr ? std::string(text, length) : std::string();
+        return text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
     }
     case PLIST_UINT: {
         uint64_t value = 0;

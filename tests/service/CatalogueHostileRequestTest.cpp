@@ -139,8 +139,8 @@ TEST_F(CatalogueHostileRequestTest, PathsLeavingTheFilesFolderAnswerNotFound) {
         "/files/..%5ccatalogue.db",
         "/files/..",
         "/files/%2e%2e",
-        "/files/1001.caf/../../catalogue.db",
-        "/files/1001.caf%00.png",
+        "/files/1.caf/../../catalogue.db",
+        "/files/1.caf%00.png",
         "/icons/../catalogue.db",
         "/icons/..%2fcatalogue.db",
         "/icons/%2e%2e%2f%2e%2e%2f%2e%2e%2fetc%2fpasswd",
@@ -163,8 +163,11 @@ TEST_F(CatalogueHostileRequestTest, PathsLeavingTheFilesFolderAnswerNotFound) {
         EXPECT_EQ(reply.body.find("SQLite format"), std::string::npos) << target;
         EXPECT_EQ(reply.body.find("root:"), std::string::npos) << target;
     }
-    // The same files by their own names are served.
-    EXPECT_EQ(get("/files/%31001.caf").status, 200);
+    // The same folders by names of their own are served, escaped or not.
+    const std::string id = std::to_string(catalogue_.store().allTones().at(0).id);
+    EXPECT_EQ(get("/files/" + id + ".caf").status, 200);
+    EXPECT_EQ(get("/files/%" + std::to_string(30 + (id[0] - '0')) + id.substr(1) + ".caf").status,
+              200);
     EXPECT_EQ(get("/icons/app.png").status, 200);
 }
 

@@ -400,8 +400,7 @@ TEST_F(ToneListRowsTest, AnInstallationThatFailsShowsTheFailureNoticeAndChangesN
               (std::vector<std::string>{"Tone Selected Failure", "Tone Selected Failure"}));
     EXPECT_TRUE(alerts().empty()) << "no respring is offered";
     EXPECT_EQ(dev->readFile(inCaf), before);
-    EXPECT_FALSE(
-        NSUserDefaults::standardUserDefaults()->stringForKey(Utility::kCurrentSelectedToneKey));
+    EXPECT_EQ(Utility::currentSelectedTone(), Utility::kDefaultSelection);
     EXPECT_EQ(button(1)->titleForState(UIControlStateNormal).value_or(""), "Set As Current Tone?");
 }
 

@@ -68,8 +68,12 @@ protected:
         outcome = std::make_shared<Outcome>();
     }
 
-    std::shared_ptr<DownloadRequest> download(const std::string& path, const std::string& name) {
+    std::shared_ptr<DownloadRequest> download(const std::string& path, const std::string& name,
+                                              double stallSeconds = 0) {
         auto r = DownloadRequest::requestWithURL(server.url(path));
+        if (stallSeconds > 0) {
+            r->setTimeOutSeconds(stallSeconds);
+        }
         r->setDownloadDestinationPath(std::string(kTones) + name);
         r->setTemporaryFileDownloadPath(std::string(kCache) + name + ".temp");
         r->setAllowResumeForFileDownloads(true);
@@ -200,8 +204,7 @@ TEST_F(HostileDownloadTest, AReplyThatStopsSendingFailsAfterTheStallTime) {
     for (const char* path : {"/stalls", "/silent"}) {
         SCOPED_TRACE(path);
         const size_t before = outcome->ended();
-        auto r = download(path, std::string(path + 1) + ".caf");
-        r->setTimeOutSeconds(1);
+        download(path, std::string(path + 1) + ".caf", 1);
         ASSERT_TRUE(waitEnded(before + 1)) << "a stalled download never ended";
         EXPECT_EQ(outcome->code(), NetError::Code::Timeout);
         EXPECT_FALSE(exists(std::string(kTones) + (path + 1) + ".caf"));
