@@ -23,11 +23,13 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 mkdir -p "$out/artifacts" "$out/logs"
+# No parser here needs half a gigabyte for one input of a few kilobytes: an allocation past
+# that is a finding (a header whose numbers a decoder trusted).
 run_one() {
   local name="$1"
   local scratch="$out/corpus/$name"
   mkdir -p "$scratch"
-  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  if "$out/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -malloc_limit_mb=512 \
       -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
       "$scratch" "$root/fuzz/corpus/$name" >"$out/logs/$name.log" 2>&1; then
     echo 0 >"$out/logs/$name.status"

@@ -281,6 +281,12 @@ void DownloadRequest::startEngine(bool resume) {
             error = NetError{NetError::Code::HttpStatus, r.status,
                              "the server answered with status " + std::to_string(r.status)};
         }
+        // Also what no chunk was counted for: a kept file that a 416 declared complete.
+        if (!error && sink->maxBytes > 0 &&
+            fs::file_size(sink->temp, ec) > static_cast<uintmax_t>(sink->maxBytes)) {
+            fs::remove(sink->temp, ec);
+            error = NetError{NetError::Code::TooLarge, r.status, "the file is too large"};
+        }
         if (!error && !fileBeginsWith(sink->temp, sink->leading)) {
             fs::remove(sink->temp, ec);
             error = NetError{NetError::Code::UnexpectedContent, r.status,

@@ -47,6 +47,13 @@ std::string toneOf(size_t size, unsigned seed) {
     return (kMagic + makeBlob(size, seed)).substr(0, size);
 }
 
+// Stops the server before the test's own objects go: a handler still running for a client
+// that gave up may be using them.
+struct StopServerFirst {
+    LoopbackServer& server;
+    ~StopServerFirst() { server.stop(); }
+};
+
 std::string gzip(const std::string& text) {
     std::string out;
     httplib::detail::gzip_compressor compressor;
@@ -98,6 +105,7 @@ protected:
 TEST_F(HostileDownloadTest, AFileLargerThanTheLimitFailsAndKeepsNothing) {
     const std::string huge = toneOf(3 * kLimit, 1);
     const std::string exact = toneOf(kLimit, 2);
+    StopServerFirst stopFirst{server};
     server.http().Get("/sized", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(huge, "audio/x-caf");
     });
@@ -139,6 +147,7 @@ TEST_F(HostileDownloadTest, AFileLargerThanTheLimitFailsAndKeepsNothing) {
 
 TEST_F(HostileDownloadTest, AResumedFileCountsItsKeptBytesAgainstTheLimit) {
     const std::string file = toneOf(kLimit + 1000, 3);
+    StopServerFirst stopFirst{server};
     server.http().Get("/f", [&](const httplib::Request& req, httplib::Response& res) {
         serveBlob(req, res, file, true);
     });
@@ -149,9 +158,19 @@ TEST_F(HostileDownloadTest, AResumedFileCountsItsKeptBytesAgainstTheLimit) {
     EXPECT_EQ(outcome->code(), NetError::Code::TooLarge);
     EXPECT_FALSE(exists(std::string(kTones) + "f.caf"));
     EXPECT_FALSE(exists(std::string(kCache) + "f.caf.temp"));
+
+    // A kept file that is already whole is answered 416; it is still too large.
+    device.writeFile(std::string(kCache) + "f.caf.temp", file);
+    download("/f", "f.caf");
+    ASSERT_TRUE(waitEnded(2));
+    EXPECT_EQ(outcome->code(), NetError::Code::TooLarge);
+    EXPECT_FALSE(exists(std::string(kTones) + "f.caf"));
+    EXPECT_FALSE(exists(std::string(kCache) + "f.caf.temp"));
 }
 
 TEST_F(HostileDownloadTest, ABodyOfAnotherKindIsNeverMovedIntoPlace) {
+    const std::string tail = makeBlob(5000, 4);
+    StopServerFirst stopFirst{server};
     server.http().Get("/page", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("<html><body>Sorry, this tone moved</body></html>", "text/html");
     });
@@ -161,7 +180,6 @@ TEST_F(HostileDownloadTest, ABodyOfAnotherKindIsNeverMovedIntoPlace) {
     server.http().Get("/empty", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("", "audio/x-caf");
     });
-    const std::string tail = makeBlob(5000, 4);
     server.http().Get("/resumed", [&](const httplib::Request& req, httplib::Response& res) {
         serveBlob(req, res, "caff" + tail, true);
     });
@@ -184,6 +202,7 @@ TEST_F(HostileDownloadTest, ABodyOfAnotherKindIsNeverMovedIntoPlace) {
 TEST_F(HostileDownloadTest, AReplyThatStopsSendingFailsAfterTheStallTime) {
     const std::string file = toneOf(100000, 5);
     // Headers and a first part, then nothing more.
+    StopServerFirst stopFirst{server};
     server.http().Get("/stalls", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content_provider(file.size(), "audio/x-caf",
                                  [&](size_t offset, size_t, httplib::DataSink& sink) {
@@ -217,6 +236,7 @@ TEST_F(HostileDownloadTest, AnInterruptedDownloadResumesByteExactOnTheNextStart)
     std::atomic<int> asked{0};
     std::mutex mutex;
     std::vector<std::string> ranges;
+    StopServerFirst stopFirst{server};
     server.http().Get("/f", [&](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex);
@@ -241,6 +261,7 @@ TEST_F(HostileDownloadTest, FilesAreAskedForUncompressedAndACompressedOneIsRefus
     const std::string file = toneOf(50000, 7);
     std::mutex mutex;
     std::vector<std::string> encodings;
+    StopServerFirst stopFirst{server};
     server.http().Get("/f", [&](const httplib::Request& req, httplib::Response& res) {
         {
             std::lock_guard lock(mutex);
@@ -262,6 +283,7 @@ TEST_F(HostileDownloadTest, FilesAreAskedForUncompressedAndACompressedOneIsRefus
 TEST_F(HostileDownloadTest, ACancelWhileTheStaleRangeRestartIsOnItsWayStartsNothingMore) {
     const std::string file = toneOf(300000, 8);
     std::atomic<int> asked{0};
+    StopServerFirst stopFirst{server};
     server.http().Get("/f", [&](const httplib::Request&, httplib::Response& res) {
         ++asked;
         // The kept part cannot be continued: the file changed length on the server.
@@ -286,6 +308,7 @@ TEST_F(HostileDownloadTest, ACancelWhileTheStaleRangeRestartIsOnItsWayStartsNoth
 
 TEST_F(HostileDownloadTest, AFullDiskFailsTheDownloadAndKeepsTheToneAlreadyThere) {
     const std::string file = toneOf(64000, 9);
+    StopServerFirst stopFirst{server};
     server.http().Get("/f", [&](const httplib::Request& req, httplib::Response& res) {
         serveBlob(req, res, file, true);
     });
@@ -330,6 +353,7 @@ TEST_F(HostileReplyTest, ACompressedReplyThatInflatesPastTheLimitFails) {
     // A few kilobytes on the wire, tens of megabytes once inflated.
     const std::string bomb = gzip("{\"items\":[\"" + std::string(40u << 20, ' ') + "\"]}");
     ASSERT_LT(bomb.size(), 100000u);
+    StopServerFirst stopFirst{server};
     server.http().Get("/page", [&](const httplib::Request&, httplib::Response& res) {
         res.set_header("Content-Encoding", "gzip");
         res.set_content(bomb, "application/json");
@@ -368,6 +392,7 @@ TEST_F(HostileReplyTest, JsonThatNestsRunsOnOrOverflowsIsAFailedReply) {
         {"/huge-number", "{\"updateTime\":1e400}", NetError::Code::NotJson},
         {"/long-number", "{\"id\":" + std::string(5000, '9') + "}", NetError::Code::NotJson},
     };
+    StopServerFirst stopFirst{server};
     for (const auto& c : cases) {
         server.http().Get(c.path, [&c](const httplib::Request&, httplib::Response& res) {
             res.set_content(c.body, "application/json");
@@ -382,6 +407,7 @@ TEST_F(HostileReplyTest, JsonThatNestsRunsOnOrOverflowsIsAFailedReply) {
 
 TEST_F(HostileReplyTest, APretoneFetchStopsAtItsLimit) {
     const std::string big = toneOf(3u << 20, 10);
+    StopServerFirst stopFirst{server};
     server.http().Get("/big", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(big, "audio/x-caf");
     });
