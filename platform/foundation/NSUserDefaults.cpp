@@ -60,6 +60,14 @@ std::optional<std::string> stringOf(plist_t node) {
     }
 }
 
+// A binary file may name one key twice; the library then changes only the first, and the
+// next launch, reading what was written, may find the other. A key is set alone.
+void removeEvery(plist_t dict, const std::string& key) {
+    while (plist_dict_get_item(dict, key.c_str()) != nullptr) {
+        plist_dict_remove_item(dict, key.c_str());
+    }
+}
+
 } // namespace
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
@@ -175,6 +183,7 @@ bool NSUserDefaults::hasObjectForKey(const std::string& key) const {
 void NSUserDefaults::setBool(bool value, const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
+    removeEvery(asDict(dict_), key);
     plist_dict_set_item(asDict(dict_), key.c_str(), plist_new_bool(value ? 1 : 0));
     synchronizeLocked();
 }
@@ -182,6 +191,7 @@ void NSUserDefaults::setBool(bool value, const std::string& key) {
 void NSUserDefaults::setObject(const std::string& value, const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
+    removeEvery(asDict(dict_), key);
     plist_dict_set_item(asDict(dict_), key.c_str(), plist_new_string(value.c_str()));
     synchronizeLocked();
 }
@@ -189,9 +199,7 @@ void NSUserDefaults::setObject(const std::string& value, const std::string& key)
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
-    if (plist_dict_get_item(asDict(dict_), key.c_str()) != nullptr) {
-        plist_dict_remove_item(asDict(dict_), key.c_str());
-    }
+    removeEvery(asDict(dict_), key);
     synchronizeLocked();
 }
 
