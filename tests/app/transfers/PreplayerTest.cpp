@@ -180,6 +180,9 @@ TEST_F(Preview, FailedFetchGivesNoSoundAndNoPretone) {
     server.on("/tones/noise.caf", [](const StubRequest&) {
         return StubReply{200, "audio/x-caf", "not a sound", -1};
     });
+    server.on("/tones/huge.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", "caff" + std::string(21u << 20, '\0'), -1};
+    });
     server.on("/tones/garbled.caf", [](const StubRequest&) {
         return StubReply{200, "audio/x-caf", "caff, then no sound", -1};
     });
@@ -198,6 +201,13 @@ TEST_F(Preview, FailedFetchGivesNoSoundAndNoPretone) {
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(playerSoundsOf(noise), 0u);
     EXPECT_FALSE(player.mCurrentOperation()->mPlayer());
+    EXPECT_TRUE(pretones().empty());
+
+    // Nor is a body past the size of any tone, which the fetch stops reading.
+    const std::string huge = server.baseURL() + "tones/huge.caf";
+    player.playOnline(huge, true);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(playerSoundsOf(huge), 0u);
     EXPECT_TRUE(pretones().empty());
 
     // A tone file the player cannot decode makes no player; it is still what the server sent.
