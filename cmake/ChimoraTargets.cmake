@@ -47,6 +47,10 @@ endfunction()
 # start loopback servers are labelled integration, the others `label`.
 function(chimora_tests name dir label)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  # A preset may build and run only some of the programs (CHIMORA_TEST_PROGRAMS).
+  if(CHIMORA_TEST_PROGRAMS AND NOT name IN_LIST CHIMORA_TEST_PROGRAMS)
+    return()
+  endif()
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT _srcs)
     return()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one preset (default or asan) after making sure packages are there;
+# Configures and builds one preset (default, asan, tsan or fuzz) after making sure packages are there;
 # further arguments go to the build (e.g. --target chimora).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

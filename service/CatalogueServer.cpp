@@ -1,10 +1,12 @@
 #include "service/CatalogueServer.h"
 
+#include "service/ByteRange.h"
 #include "service/CatalogueStore.h"
 #include "service/HttpServer.h"
 #include "service/PageFiles.h"
 #include "service/VersionOrder.h"
 
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +21,11 @@ namespace chimora::service {
 namespace {
 
 constexpr int32_t kMaxPageSize = 100;
+
+// A phone keeps a connection for a burst of icons, then leaves it.
+constexpr time_t kKeepAliveSeconds = 5;
+constexpr size_t kKeepAliveRequests = 1000;
+
 // Online parameters may name the service itself without knowing where it will listen.
 constexpr std::string_view kBasePlaceholder = "{{base}}";
 
@@ -91,6 +98,11 @@ std::optional<int32_t> intParam(const httplib::Request& req, const char* name, s
         error = std::string("missing parameter ") + name;
         return std::nullopt;
     }
+    // Two values would leave the reply to whichever one was read.
+    if (req.get_param_value_count(name) > 1) {
+        error = std::string("parameter ") + name + " is given more than once";
+        return std::nullopt;
+    }
     auto v = parseInt(req.get_param_value(name));
     if (!v)
         error = std::string("parameter ") + name + " is not an integer";
@@ -107,55 +119,14 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return data;
 }
 
-// Parses a single "bytes=" range against a body of `size` bytes. Answers nullopt when the
-// range cannot be satisfied; multiple ranges are not offered, so they read as "whole body".
-struct ByteRange {
-    std::size_t first = 0, last = 0;
-    bool whole = true;
-};
-std::optional<ByteRange> parseRange(const std::string& header, std::size_t size) {
-    ByteRange whole;
-    const std::string prefix = "bytes=";
-    if (header.compare(0, prefix.size(), prefix) != 0)
-        return whole;
-    std::string byteSet = header.substr(prefix.size());
-    if (byteSet.find(',') != std::string::npos)
-        return whole;
-    auto dash = byteSet.find('-');
-    if (dash == std::string::npos)
-        return std::nullopt;
-    auto number = [](std::string_view s) -> std::optional<unsigned long long> {
-        unsigned long long v = 0;
-        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-            return std::nullopt;
-        return v;
-    };
-    std::string_view a(byteSet.data(), dash),
-        b(byteSet.data() + dash + 1, byteSet.size() - dash - 1);
-    ByteRange r;
-    r.whole = false;
-    if (a.empty()) {
-        auto n = number(b);
-        if (!n || *n == 0 || size == 0)
-            return std::nullopt;
-        r.first = *n >= size ? 0 : size - static_cast<std::size_t>(*n);
-        r.last = size - 1;
-        return r;
-    }
-    auto from = number(a);
-    if (!from || *from >= size)
-        return std::nullopt;
-    r.first = static_cast<std::size_t>(*from);
-    if (b.empty()) {
-        r.last = size - 1;
-        return r;
-    }
-    auto to = number(b);
-    if (!to || *to < *from)
-        return std::nullopt;
-    r.last = *to >= size ? size - 1 : static_cast<std::size_t>(*to);
-    return r;
+// What an app sends as its version ("1.10", "2.0b3"): short, letters, digits and . - + _.
+bool isVersionText(std::string_view s) {
+    if (s.empty() || s.size() > 64)
+        return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '.' && c != '-' && c != '+' && c != '_')
+            return false;
+    return true;
 }
 
 // "12.caf" with the expected extension → 12.
@@ -200,6 +171,8 @@ public:
             return false;
         }
         routes();
+        server.set_keep_alive_timeout(kKeepAliveSeconds);
+        server.set_keep_alive_max_count(kKeepAliveRequests);
         if (options.onRequest)
             recordRequests();
         boundPort = server.start(options.host, options.port);
@@ -393,7 +366,7 @@ public:
             res.status = 200;
             return res.set_content(std::move(data), type);
         }
-        auto range = parseRange(req.get_header_value("Range"), data.size());
+        auto range = ByteRange::parse(req.get_header_value("Range"), data.size());
         if (!range) {
             res.status = 416;
             res.set_header("Content-Range", "bytes */" + std::to_string(data.size()));
@@ -427,7 +400,11 @@ public:
     void checkUpdate(const httplib::Request& req, httplib::Response& res) {
         if (!req.has_param("version"))
             return replyError(res, 400, "missing parameter version");
+        if (req.get_param_value_count("version") > 1)
+            return replyError(res, 400, "parameter version is given more than once");
         std::string current = req.get_param_value("version");
+        if (!isVersionText(current))
+            return replyError(res, 400, "parameter version is not a version");
         auto latest = store->latestRelease();
         if (!latest)
             return replyJson(res, 200, "{\"update\":false}");

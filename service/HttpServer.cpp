@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -20,11 +24,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// As many workers as the library would start.
-size_t workerCount() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return std::max(8u, cores > 0 ? cores - 1 : 0);
-}
+// A phone keeps a connection for a burst of icons, then leaves it; many may be open at once.
+constexpr size_t kMaxWorkers = 512;
+// The library listens with a backlog of 5: a burst of clients connecting at once would see
+// their connections dropped and retried a second later.
+constexpr int kListenBacklog = 512;
 
 int millisecondsOf(time_t seconds, time_t microseconds) {
     return static_cast<int>(seconds * 1000 + microseconds / 1000);
@@ -70,41 +74,47 @@ void describe(const sockaddr_storage& addr, socklen_t length, std::string& ip, i
 
 } // namespace
 
-// The library's pool, counting the connections that wait for a worker: each one that finds
-// every worker taken asks one idle connection to give its worker up.
+// Runs each connection on a waiting worker, or on a new one while there are fewer than
+// kMaxWorkers, so that idle kept-alive connections never make a new client wait. Past that,
+// a connection that finds every worker taken asks one idle connection to give its worker up.
 class HttpServer::Workers final : public httplib::TaskQueue {
 public:
-    explicit Workers(size_t count)
-        : pool_(count), count_(count), wanted_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    Workers() : wanted_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
     ~Workers() override {
+        shutdown();
         if (wanted_ >= 0) {
             ::close(wanted_);
         }
     }
 
     void enqueue(std::function<void()> fn) override {
-        {
-            std::lock_guard lock(mutex_);
-            if (busy_ + queued_ >= count_) {
-                ++yields_;
-                notify(wanted_);
-            }
-            ++queued_;
+        std::unique_lock lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (idle_ >= jobs_.size()) {
+            lock.unlock();
+            ready_.notify_one();
+            return;
         }
-        pool_.enqueue([this, fn = std::move(fn)] {
-            {
-                std::lock_guard lock(mutex_);
-                --queued_;
-                ++busy_;
-                settle();
-            }
-            fn();
-            std::lock_guard lock(mutex_);
-            --busy_;
-        });
+        if (threads_.size() < kMaxWorkers) {
+            threads_.emplace_back([this] { work(); });
+            return;
+        }
+        ++yields_;
+        notify(wanted_);
     }
 
-    void shutdown() override { pool_.shutdown(); }
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& thread : threads_) { // no enqueue after shutdown: the list is final
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    }
 
     // Readable while some connection waits for a worker.
     int wantedEvent() const { return wanted_; }
@@ -122,22 +132,41 @@ public:
     }
 
 private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) {
+                return; // stopping, nothing left
+            }
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            settle();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
     // No more yields than connections still waiting; the event is readable only while
     // one is owed. Under the lock.
     void settle() {
-        yields_ = std::min(yields_, queued_);
+        yields_ = std::min(yields_, jobs_.size());
         if (yields_ == 0) {
             drain(wanted_);
         }
     }
 
-    httplib::ThreadPool pool_;
-    const size_t count_;
     const int wanted_;
     std::mutex mutex_;
-    size_t busy_ = 0;
-    size_t queued_ = 0;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;
     size_t yields_ = 0;
+    bool stopping_ = false;
 };
 
 // One accepted socket seen as httplib's stream: reads are buffered across the requests of
@@ -280,16 +309,22 @@ private:
 
 HttpServer::HttpServer() : stopEvent_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     new_task_queue = [this] {
-        auto* workers = new Workers(workerCount());
+        auto* workers = new Workers;
         workers_ = workers;
         return workers;
     };
     // The library's default shares the port with any other listener (SO_REUSEPORT), so a
     // second server on a busy port would silently split the traffic; refuse instead.
-    set_socket_options([](socket_t sock) {
+    // Replies go out as written: without TCP_NODELAY a reply's second piece waits for the
+    // client's delayed acknowledgement of the first (40 ms on every kept-alive request after
+    // the first). Accepted connections inherit it from the listener.
+    set_socket_options([this](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        listener_ = sock;
     });
+    set_tcp_nodelay(true);
 }
 
 HttpServer::~HttpServer() {
@@ -312,6 +347,7 @@ int HttpServer::start(const std::string& host, int port) {
     if (port <= 0) {
         return -1;
     }
+    ::listen(listener_, kListenBacklog); // listening again on the bound socket widens its queue
     listenEnded_ = false;
     thread_ = std::thread([this] {
         listen_after_bind();

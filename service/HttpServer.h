@@ -5,7 +5,7 @@
 // client that pools connections (curl does) may never send one: stopping waited out that
 // time, and so did new clients once every worker held an idle connection. Here an idle
 // connection also ends when the server stops, and gives its worker up to a connection
-// waiting for one; requests in progress always finish.
+// waiting for one once the pool has grown to its limit; requests in progress always finish.
 //
 // Include only from sources that already use httplib's request and response types.
 #include <httplib.h>
@@ -40,6 +40,7 @@ private:
     std::thread thread_;
     std::atomic<bool> listenEnded_{false};
     int stopEvent_ = -1;                     // readable from stop() until the next start()
+    socket_t listener_ = INVALID_SOCKET;     // the bound socket of the latest start()
     std::atomic<Workers*> workers_{nullptr}; // those of the running serving loop
 };
 

@@ -8,6 +8,7 @@
 #include "app/text/VerticalAlign.h"
 #include "app/transfers/DownloadManager.h"
 #include "app/transfers/Preplayer.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -18,8 +19,9 @@
 #include "platform/uikit/UIImageView.h"
 
 #include <algorithm>
-
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -134,6 +136,7 @@ void ToneListController::loadData() {
 }
 
 void ToneListController::loadSucessfully(const Json& json) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (!json.isObject()) {
         loadFailed({NetError::Code::NotJson, 0, "the reply is not an object"});
         return;
@@ -175,6 +178,7 @@ void ToneListController::loadSucessfully(const Json& json) {
 }
 
 void ToneListController::loadFailed(const NetError& error) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     NSLog("comments load failure.");
     auto table = tableView();
     if (mPageLoadingIndicator_) {
@@ -214,6 +218,17 @@ std::shared_ptr<UILabel> ToneListController::headerViewWithNotice(const std::str
     label->setFont(UIFont::systemFontOfSize(15));
     label->setText(notice);
     return label;
+}
+
+std::string ToneListController::sizeText(const FMInfo& info) {
+    const double size = info.mSize();
+    int whole = 0;
+    if (std::isfinite(size)) {
+        constexpr double lo = std::numeric_limits<int>::min();
+        constexpr double hi = std::numeric_limits<int>::max();
+        whole = static_cast<int>(std::trunc(std::clamp(size, lo, hi)));
+    }
+    return format("%d K", whole);
 }
 
 void ToneListController::viewDidLoad() {
@@ -348,7 +363,7 @@ void ToneListController::fillToneCell(const std::shared_ptr<UITableViewCell>& ce
         VerticalAlign::alignTop(*name);
     }
     if (auto size = std::dynamic_pointer_cast<UILabel>(content->viewWithTag(kSizeTag))) {
-        size->setText(format("%d K", static_cast<int>(info->mSize())));
+        size->setText(sizeText(*info));
     }
     if (auto popularity =
             std::dynamic_pointer_cast<UILabel>(content->viewWithTag(kPopularityTag))) {
@@ -440,6 +455,7 @@ ToneListController::indexPathOfButton(const std::shared_ptr<TaggedRowButton>& se
 }
 
 void ToneListController::buy(const std::shared_ptr<TaggedRowButton>& sender) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     const auto indexPath = indexPathOfButton(sender);
     if (!indexPath || indexPath->row() < 0 ||
         indexPath->row() >= static_cast<int>(mFMInfos_.size())) {
@@ -504,6 +520,7 @@ void ToneListController::downloadDoneImpl(int taskID) {
 }
 
 void ToneListController::downloadDone(int taskID) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     downloadDoneImpl(taskID);
     const int index = getIndexOfFMInfoByID(taskID);
     if (index >= 0) {
@@ -512,6 +529,7 @@ void ToneListController::downloadDone(int taskID) {
 }
 
 void ToneListController::downloadFailed(int taskID) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     downloadDoneImpl(taskID);
     auto alert = UIAlertView::initWithTitle(localized("Notice"), localized("Download error"), {},
                                             localized("Ok"));

@@ -72,6 +72,9 @@ public:
     void becomeActive();
 
     std::shared_ptr<UILabel> headerViewWithNotice(const std::string& notice);
+    // A row's size label: the whole kilobytes, truncated toward zero. A size past what the
+    // label can count (the reply's number is anything the service sent) shows as that limit.
+    static std::string sizeText(const FMInfo& info);
     std::shared_ptr<UIImage> getIconImageForCurrentType();
 
     // A row's state, derived afresh at every redraw.

@@ -1,6 +1,7 @@
 #include "app/storage/StoreManager.h"
 
 #include "platform/foundation/LoadRegistry.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/SearchPaths.h"
 
@@ -55,6 +56,10 @@ std::string StoreManager::getPathForTonesCacheDir() {
     return userDirectory(NSLibraryDirectory, "Caches/tones/");
 }
 
+bool StoreManager::isToneFileData(std::string_view bytes) {
+    return bytes.substr(0, kToneFileMagic.size()) == kToneFileMagic;
+}
+
 bool StoreManager::isSafeFileName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
@@ -90,6 +95,7 @@ int StoreManager::getDownloadedFileCount() {
 }
 
 bool StoreManager::removeFile(const std::string& name) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto file = fullToneFileName(name);
     auto path = file ? entryPath(getPathForDocumentsTonesDir(), *file) : std::nullopt;
     return path && NSFileManager::defaultManager()->removeItemAtPath(*path);
@@ -101,6 +107,7 @@ std::optional<std::vector<std::string>> StoreManager::getPretonedFileNames() {
 }
 
 bool StoreManager::clearCache() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     const std::string dir = getPathForDocumentsPretonesDir();
     auto fm = NSFileManager::defaultManager();
     auto entries = fm->contentsOfDirectoryAtPath(dir);
@@ -121,15 +128,14 @@ bool StoreManager::storePretones(const std::optional<std::string>& data,
     if (!data || !path) {
         return false;
     }
-    auto fm = NSFileManager::defaultManager();
-    // The only guard against two previews writing one name: the first one stays.
-    if (fm->fileExistsAtPath(*path)) {
-        return false;
-    }
-    return fm->createFileAtPath(*path, *data);
+    // The only guard against two previews writing one name: the first one stays, decided
+    // where the file is put in place, so two writers at once cannot both pass.
+    return NSFileManager::defaultManager()->createFileAtPath(*path, *data,
+                                                             NSDataWritingWithoutOverwriting);
 }
 
 bool StoreManager::movePretoneToTones(const std::string& fileName) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto source = entryPath(getPathForDocumentsPretonesDir(), fileName);
     auto destination = entryPath(getPathForDocumentsTonesDir(), fileName);
     if (!source || !destination) {

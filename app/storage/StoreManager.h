@@ -3,12 +3,22 @@
 // (tones a preview fetched ahead) and the tones cache directory (downloads in progress).
 // Stateless: every operation looks at the file system afresh and answers failure as NO,
 // an empty list or an absent result.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class StoreManager {
 public:
+    // A message tone is a few hundred kilobytes: a file past this is no tone (a broken or
+    // hostile server) and is neither downloaded nor fetched ahead.
+    static constexpr int64_t kMaxToneFileBytes = 20 << 20;
+    // Tone files are Core Audio Format, which begins with these bytes. Nothing else is kept
+    // as a tone or given to the messenger, which could not play it.
+    static constexpr std::string_view kToneFileMagic = "caff";
+    static bool isToneFileData(std::string_view bytes);
+
     // Creates the three directories when missing; registered as the class-level load.
     static void load();
 

@@ -2,6 +2,7 @@
 #include "app/storage/Utility.h"
 
 #include "platform/foundation/LoadRegistry.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
@@ -108,6 +109,7 @@ bool Utility::selectTone(const std::string& name) {
 
 bool Utility::selectToneImpl(const std::string& name,
                              const std::optional<std::string>& srcFilePath) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (!S_WechatDirPath || !srcFilePath) {
         return false;
     }
@@ -123,19 +125,42 @@ bool Utility::selectToneImpl(const std::string& name,
         return false;
     }
     fm->removeItemAtPath(temporary); // left over from an interrupted run
-    bool ok = fm->copyItemAtPath(*srcFilePath, temporary) && sameBytes(*srcFilePath, temporary);
+    // The messenger is given only a sound it can play: a whole copy of a Core Audio file.
+    bool ok = fm->copyItemAtPath(*srcFilePath, temporary);
+    if (ok) {
+        auto source = fm->contentsAtPath(*srcFilePath);
+        auto copy = fm->contentsAtPath(temporary);
+        ok = source && copy && *source == *copy && StoreManager::isToneFileData(*copy);
+    }
     if (ok && beforeReplaceHook != nullptr) {
         ok = beforeReplaceHook(temporary);
     }
-    ok = ok && fm->replaceItemAtPath(destination, temporary);
+    // The selection is stored before in.caf changes and put back when in.caf cannot change,
+    // so the record and the messenger's sound agree even on a full disk.
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    const auto previous = defaults->stringForKey(kCurrentSelectedToneKey);
+    auto restoreSelection = [&] {
+        if (previous) {
+            defaults->setObject(*previous, kCurrentSelectedToneKey);
+        } else {
+            defaults->removeObjectForKey(kCurrentSelectedToneKey);
+        }
+    };
+    if (ok) {
+        defaults->setObject(name, kCurrentSelectedToneKey);
+        ok = defaults->synchronize();
+        if (!ok) {
+            restoreSelection();
+        }
+    }
+    if (ok && !fm->replaceItemAtPath(destination, temporary)) {
+        restoreSelection();
+        ok = false;
+    }
     if (!ok) {
         fm->removeItemAtPath(temporary);
-        return false;
     }
-    auto defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObject(name, kCurrentSelectedToneKey);
-    defaults->synchronize();
-    return true;
+    return ok;
 }
 
 bool Utility::resetTone() {

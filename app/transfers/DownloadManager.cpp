@@ -1,6 +1,7 @@
 #include "app/transfers/DownloadManager.h"
 
 #include "app/storage/StoreManager.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/SearchPaths.h"
@@ -29,6 +30,7 @@ bool DownloadManager::startTaskForURL(
     const std::string& url, const std::string& fileName,
     const std::shared_ptr<DownloadProgressReceiver>& progressDelegate, int taskID,
     const std::shared_ptr<DownloadManagerDelegate>& delegate) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (mTargetDirPath_.empty() || !mNetQueue_) {
         return false;
     }
@@ -49,6 +51,9 @@ bool DownloadManager::startTaskForURL(
     request->setShowAccurateProgress(true);
     request->setShouldContinueWhenAppEntersBackground(true);
     request->setTag(taskID);
+    // A reply that cannot be a tone fails and keeps nothing, never reaching the tones.
+    request->setMaxFileBytes(StoreManager::kMaxToneFileBytes);
+    request->setRequiredLeadingBytes(std::string(StoreManager::kToneFileMagic));
 
     addDelegate(delegate, request);
     mNetQueue_->addOperation(request);
@@ -56,6 +61,7 @@ bool DownloadManager::startTaskForURL(
 }
 
 void DownloadManager::pause(int taskID) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (!mNetQueue_) {
         return;
     }
@@ -70,12 +76,14 @@ void DownloadManager::pause(int taskID) {
 }
 
 void DownloadManager::requestFinished(const std::shared_ptr<DownloadRequest>& request) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (auto delegate = getDelegateByRequest(request)) {
         delegate->downloadDone(request->tag());
     }
 }
 
 void DownloadManager::requestFailed(const std::shared_ptr<DownloadRequest>& request) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     NSLog("Failed: %d", request->tag());
     if (auto delegate = getDelegateByRequest(request)) {
         delegate->downloadFailed(request->tag());

@@ -78,7 +78,13 @@ void RemotePlayOpertion::main() {
     }
     std::optional<std::string> data;
     if (url) {
-        data = fetchDataSync(url->absoluteString(), kFetchTimeoutSeconds);
+        data = fetchDataSync(url->absoluteString(), kFetchTimeoutSeconds,
+                             static_cast<size_t>(StoreManager::kMaxToneFileBytes));
+    }
+    // What is not a tone file is a failed fetch: no sound, and no pretone that a download
+    // would later take for the tone.
+    if (data && !StoreManager::isToneFileData(*data)) {
+        data.reset();
     }
 
     if (needPlay && !isCancelled()) {

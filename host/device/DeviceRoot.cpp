@@ -127,6 +127,21 @@ double DeviceRoot::now() const {
                .count();
 }
 
+uint64_t DeviceRoot::writableBytes(const fs::path&, uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    if (!freeBytes_) {
+        return bytes;
+    }
+    const uint64_t taken = std::min(bytes, *freeBytes_);
+    *freeBytes_ -= taken;
+    return taken;
+}
+
+void DeviceRoot::setFreeBytes(std::optional<uint64_t> bytes) {
+    std::lock_guard lock(mutex_);
+    freeBytes_ = bytes;
+}
+
 int DeviceRoot::runCommand(const std::string& command) {
     std::lock_guard lock(mutex_);
     commands_.push_back(command);

@@ -39,6 +39,7 @@ public:
 
     std::optional<std::filesystem::path> hostPath(std::string_view devicePath) const override;
     const platform::DeviceSettings& settings() const override { return settings_; }
+    uint64_t writableBytes(const std::filesystem::path& file, uint64_t bytes) override;
     double now() const override;
 
     int runCommand(const std::string& command) override;
@@ -54,6 +55,9 @@ public:
     // Settings may only be changed while nothing else reads them (set-up, tests).
     void setSettings(platform::DeviceSettings settings) { settings_ = std::move(settings); }
     void setClock(double startTime);
+    // For tests of a full phone: from now on the device's storage takes only this many more
+    // bytes of file contents, then every write fails with ENOSPC. Absent: the machine's disk.
+    void setFreeBytes(std::optional<uint64_t> bytes);
 
     // Copies of the records so far, oldest first.
     std::vector<std::string> commands() const;
@@ -72,6 +76,7 @@ private:
     double clockStart_ = 0;
     std::chrono::steady_clock::time_point clockStartedAt_;
     bool realClock_ = true;
+    std::optional<uint64_t> freeBytes_;
 
     std::vector<std::string> commands_;
     std::vector<std::string> urls_;

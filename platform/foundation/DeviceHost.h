@@ -1,6 +1,7 @@
 #pragma once
 // The seam between the platform and the machine it runs on. On a phone these answers come
 // from the operating system; here the host (the simulated device) supplies them.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,14 @@ public:
     virtual std::optional<std::filesystem::path> hostPath(std::string_view devicePath) const = 0;
 
     virtual const DeviceSettings& settings() const = 0;
+
+    // Every write of file contents by the platform asks first, with the machine path of the
+    // file and the number of bytes about to go in. Answers how many of them the device's
+    // storage takes: all, unless it is full (a short answer makes that write fail with
+    // ENOSPC). The machine's own disk reports its own failures, so by default all are taken.
+    virtual uint64_t writableBytes(const std::filesystem::path& file, uint64_t bytes) {
+        return bytes;
+    }
 
     // Seconds since 1970-01-01 UTC on the device clock.
     virtual double now() const = 0;

@@ -12,7 +12,7 @@ struct Json::Node {
 
 namespace {
 
-std::optional<Json> convert(simdjson::dom::element element) {
+std::optional<Json> convert(simdjson::dom::element element, int depth) {
     using simdjson::dom::element_type;
     switch (element.type()) {
     case element_type::NULL_VALUE:
@@ -53,6 +53,9 @@ std::optional<Json> convert(simdjson::dom::element element) {
         return Json::string(std::string(v));
     }
     case element_type::ARRAY: {
+        if (depth >= Json::kMaxDepth) {
+            return std::nullopt;
+        }
         simdjson::dom::array array;
         if (element.get(array)) {
             return std::nullopt;
@@ -60,7 +63,7 @@ std::optional<Json> convert(simdjson::dom::element element) {
         Json::Items items;
         items.reserve(array.size());
         for (simdjson::dom::element child : array) {
-            auto item = convert(child);
+            auto item = convert(child, depth + 1);
             if (!item) {
                 return std::nullopt;
             }
@@ -69,6 +72,9 @@ std::optional<Json> convert(simdjson::dom::element element) {
         return Json::array(std::move(items));
     }
     case element_type::OBJECT: {
+        if (depth >= Json::kMaxDepth) {
+            return std::nullopt;
+        }
         simdjson::dom::object object;
         if (element.get(object)) {
             return std::nullopt;
@@ -76,7 +82,7 @@ std::optional<Json> convert(simdjson::dom::element element) {
         Json::Members members;
         members.reserve(object.size());
         for (simdjson::dom::key_value_pair field : object) {
-            auto value = convert(field.value);
+            auto value = convert(field.value, depth + 1);
             if (!value) {
                 return std::nullopt;
             }
@@ -187,7 +193,7 @@ std::optional<Json> Json::parse(std::string_view text) {
     if (parser.parse(padded).get(root)) {
         return std::nullopt;
     }
-    return convert(root);
+    return convert(root, 0);
 }
 
 Json Json::boolean(bool v) {

@@ -15,6 +15,10 @@ public:
     using Members = std::vector<std::pair<std::string, Json>>;
     using Items = std::vector<Json>;
 
+    // Arrays and objects nested deeper than this make text no value: nothing the app reads
+    // nests more than a few levels, and deeper text only costs stack and memory.
+    static constexpr int kMaxDepth = 64;
+
     Json(); // null
     static std::optional<Json> parse(std::string_view text);
 

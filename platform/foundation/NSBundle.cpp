@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -26,11 +27,11 @@ std::shared_ptr<NSBundle>& sharedBundle() {
 std::optional<std::string> plistNodeText(plist_t node) {
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        std::string out = text != nullptr ? text : "";
-        std::free(text);
-        return out;
+        // Not plist_get_string_val, which stops the program on a NUL inside the text. The
+        // library keeps nothing after such a NUL, so the text ends there.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
     }
     case PLIST_UINT: {
         uint64_t value = 0;
@@ -154,34 +155,20 @@ void NSBundle::loadInfoDictionary() const {
     if (root == nullptr) {
         return;
     }
-    if (plist_get_node_type(root) == PLIST_DICT) {
-        plist_dict_iter iter = nullptr;
-        plist_dict_new_iter(root, &iter);
-        while (iter != nullptr) {
-            char* key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(root, iter, &key, &value);
-            if (key == nullptr) {
-                break;
-            }
-            if (auto text = plistNodeText(value)) {
-                info_[key] = *text;
-            }
-            std::free(key);
-        }
-        std::free(iter);
-    }
-    plist_free(root);
+    // Kept as read and looked up by key: the library's readers of keys stop the program
+    // on a key holding a NUL byte, so the keys are never read out of it.
+    info_ = std::shared_ptr<void>(root, [](void* node) { plist_free(static_cast<plist_t>(node)); });
 }
 
 std::optional<std::string> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     loadInfoDictionary();
-    auto it = info_.find(key);
-    if (it == info_.end()) {
+    auto root = static_cast<plist_t>(info_.get());
+    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
         return std::nullopt;
     }
-    return it->second;
+    plist_t value = plist_dict_get_item(root, key.c_str());
+    return value != nullptr ? plistNodeText(value) : std::nullopt;
 }
 
 std::optional<std::string> NSBundle::bundleIdentifier() const {

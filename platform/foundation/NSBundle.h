@@ -49,7 +49,7 @@ private:
     std::string bundlePath_;
     mutable std::mutex mutex_;
     mutable bool infoLoaded_ = false;
-    mutable std::map<std::string, std::string> info_;
+    mutable std::shared_ptr<void> info_; // the property list as read (libplist's plist_t)
     mutable std::optional<std::vector<std::string>> localizations_;
     mutable std::map<std::pair<std::string, std::string>, Table> tables_;
 };

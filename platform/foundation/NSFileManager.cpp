@@ -1,5 +1,6 @@
 #include "platform/foundation/NSFileManager.h"
 
+#include "platform/foundation/DeviceFiles.h"
 #include "platform/foundation/DeviceHost.h"
 
 #include <algorithm>
@@ -27,25 +28,15 @@ bool somethingAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-bool writeAll(int fd, const std::string& contents) {
-    size_t done = 0;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies without replacing anything; a half-made copy is removed unless the destination
 // turned out to be someone else's.
 bool copyTree(const fs::path& from, const fs::path& to) {
     std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(from, ec))) {
+        return platform::copyFileOnDevice(from, to);
+    }
+    // Folders and links: the library's copy, whose file contents bypass the device's
+    // storage check (the app copies single files only).
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
     if (!ec) {
         return true;
@@ -125,12 +116,21 @@ bool NSFileManager::createDirectoryAtPath(const std::string& path,
 }
 
 bool NSFileManager::createFileAtPath(const std::string& path, const std::string& contents) const {
+    return createFileAtPath(path, contents, NSDataWritingAtomic);
+}
+
+bool NSFileManager::createFileAtPath(const std::string& path, const std::string& contents,
+                                     NSDataWritingOptions options) const {
     auto host = mapped(path);
     if (!host || host->filename().empty()) {
         return false;
     }
     std::error_code ec;
     if (fs::is_directory(fs::symlink_status(*host, ec))) {
+        return false;
+    }
+    const bool replace = (options & NSDataWritingWithoutOverwriting) == 0;
+    if (!replace && somethingAt(*host)) {
         return false;
     }
     std::string temp =
@@ -141,13 +141,21 @@ bool NSFileManager::createFileAtPath(const std::string& path, const std::string&
     }
     // mkstemp makes the file private; give it the mode of an ordinary new file.
     ::fchmod(fd, 0644);
-    bool ok = writeAll(fd, contents);
+    bool ok = platform::writeToDevice(fd, temp, contents);
     ok = ::close(fd) == 0 && ok;
-    if (ok) {
+    bool linked = false;
+    if (ok && replace) {
         fs::rename(temp, *host, ec);
         ok = !ec;
+    } else if (ok) {
+        // Decided in the step that puts the file in place: of two writers of one name, the
+        // first stays and the second fails.
+        ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host->c_str(), RENAME_NOREPLACE) == 0;
+        if (!ok && (errno == EINVAL || errno == ENOSYS)) {
+            ok = linked = ::link(temp.c_str(), host->c_str()) == 0; // refuses an existing name
+        }
     }
-    if (!ok) {
+    if (!ok || linked) {
         fs::remove(temp, ec);
     }
     return ok;

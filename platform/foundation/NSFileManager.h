@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// How a file's contents are written: Atomic through a temporary file renamed into place
+// (always so here); WithoutOverwriting fails when something exists at the path already.
+enum NSDataWritingOptions : unsigned {
+    NSDataWritingAtomic = 1,
+    NSDataWritingWithoutOverwriting = 2,
+};
+
 class NSFileManager {
 public:
     static std::shared_ptr<NSFileManager> defaultManager();
@@ -25,6 +32,10 @@ public:
     // Replaces an existing file; written to a temporary file beside it and renamed into place,
     // so readers see the old or the new contents, never a part.
     bool createFileAtPath(const std::string& path, const std::string& contents) const;
+    // With WithoutOverwriting, two writers racing for one name cannot both succeed: the
+    // check is made in the same step that puts the file in place.
+    bool createFileAtPath(const std::string& path, const std::string& contents,
+                          NSDataWritingOptions options) const;
     std::optional<std::string> contentsAtPath(const std::string& path) const;
 
     // Both fail when something already exists at the destination.

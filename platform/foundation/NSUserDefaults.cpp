@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -35,11 +36,11 @@ std::optional<std::string> stringOf(plist_t node) {
     }
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        std::string out = text != nullptr ? text : "";
-        std::free(text);
-        return out;
+        // Not plist_get_string_val, which stops the program on a NUL inside the text. The
+        // library keeps nothing after such a NUL, so the text ends there.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
     }
     case PLIST_UINT: {
         uint64_t value = 0;
@@ -56,6 +57,14 @@ std::optional<std::string> stringOf(plist_t node) {
     }
     default:
         return std::nullopt;
+    }
+}
+
+// A binary file may name one key twice; the library then changes only the first, and the
+// next launch, reading what was written, may find the other. A key is set alone.
+void removeEvery(plist_t dict, const std::string& key) {
+    while (plist_dict_get_item(dict, key.c_str()) != nullptr) {
+        plist_dict_remove_item(dict, key.c_str());
     }
 }
 
@@ -174,6 +183,7 @@ bool NSUserDefaults::hasObjectForKey(const std::string& key) const {
 void NSUserDefaults::setBool(bool value, const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
+    removeEvery(asDict(dict_), key);
     plist_dict_set_item(asDict(dict_), key.c_str(), plist_new_bool(value ? 1 : 0));
     synchronizeLocked();
 }
@@ -181,6 +191,7 @@ void NSUserDefaults::setBool(bool value, const std::string& key) {
 void NSUserDefaults::setObject(const std::string& value, const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
+    removeEvery(asDict(dict_), key);
     plist_dict_set_item(asDict(dict_), key.c_str(), plist_new_string(value.c_str()));
     synchronizeLocked();
 }
@@ -188,19 +199,22 @@ void NSUserDefaults::setObject(const std::string& value, const std::string& key)
 void NSUserDefaults::removeObjectForKey(const std::string& key) {
     std::lock_guard lock(mutex_);
     loadLocked();
-    if (plist_dict_get_item(asDict(dict_), key.c_str()) != nullptr) {
-        plist_dict_remove_item(asDict(dict_), key.c_str());
-    }
+    removeEvery(asDict(dict_), key);
     synchronizeLocked();
 }
 
 bool NSUserDefaults::synchronize() {
     std::lock_guard lock(mutex_);
     loadLocked();
-    return synchronizeLocked();
+    return !unsaved_ || synchronizeLocked();
 }
 
 bool NSUserDefaults::synchronizeLocked() {
+    unsaved_ = !writeLocked();
+    return !unsaved_;
+}
+
+bool NSUserDefaults::writeLocked() {
     char* xml = nullptr;
     uint32_t length = 0;
     plist_to_xml(asDict(dict_), &xml, &length);

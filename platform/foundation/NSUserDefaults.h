@@ -33,7 +33,9 @@ public:
     void setString(const std::string& value, const std::string& key) { setObject(value, key); }
     void removeObjectForKey(const std::string& key);
 
-    // Writes the whole set atomically (a temporary file beside it, renamed into place).
+    // Writes the whole set atomically (a temporary file beside it, renamed into place) when a
+    // change has not reached storage yet (its write failed: a full disk, say). True when
+    // storage holds every change.
     bool synchronize();
 
     const std::string& devicePath() const { return devicePath_; }
@@ -41,10 +43,12 @@ public:
 private:
     void loadLocked() const;
     bool synchronizeLocked();
+    bool writeLocked();
 
     std::string devicePath_;
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
+    bool unsaved_ = false;
     // The property list dictionary (libplist's plist_t), kept opaque here.
     mutable void* dict_ = nullptr;
 };

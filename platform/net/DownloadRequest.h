@@ -7,6 +7,11 @@
 // "bytes=N-". A 206 from N appends; a 200 (a server ignoring ranges) restarts the file
 // cleanly; a 416 whose total is N means the temporary file was already complete and the
 // download succeeds; any other 416 discards the temporary file and starts over once.
+// Replies are asked for uncompressed: a range counts the bytes as the file stores them.
+//
+// Limits: a file that would grow past setMaxFileBytes, or that does not begin with the
+// bytes of setRequiredLeadingBytes, fails and its temporary file is removed — there is
+// nothing worth resuming.
 //
 // Paths are device paths. Missing folders are not created: the app makes its own at start.
 #include "platform/net/NetError.h"
@@ -52,6 +57,12 @@ public:
     void setTag(int tag) { tag_ = tag; }
     int tag() const { return tag_; }
     void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+    // 0: no limit.
+    void setMaxFileBytes(int64_t bytes) { maxFileBytes_ = bytes; }
+    int64_t maxFileBytes() const { return maxFileBytes_; }
+    // The file format's magic, say; empty: any bytes.
+    void setRequiredLeadingBytes(std::string bytes) { requiredLeadingBytes_ = std::move(bytes); }
+    const std::string& requiredLeadingBytes() const { return requiredLeadingBytes_; }
     // Not owned: the delegate outlives its requests or is simply not told.
     void setDelegate(std::weak_ptr<DownloadRequestDelegate> delegate) {
         delegate_ = std::move(delegate);
@@ -78,9 +89,9 @@ private:
     friend class DownloadQueue;
     void setQueue(std::weak_ptr<DownloadQueue> queue) { queue_ = std::move(queue); }
     void startTransfer();
-    static void startEngine(const std::shared_ptr<DownloadRequest>& self,
-                            const std::shared_ptr<DownloadSink>& sink, bool resume);
+    void startEngine(bool resume);
     void complete(uint64_t generation, std::optional<NetError> error, long status);
+    void restartAfterStaleRange(uint64_t generation);
     void end(State state, std::optional<NetError> error);
 
     std::string url_;
@@ -91,6 +102,8 @@ private:
     bool continueInBackground_ = false;
     int tag_ = 0;
     double timeOutSeconds_ = kDefaultTimeOutSeconds;
+    int64_t maxFileBytes_ = 0;
+    std::string requiredLeadingBytes_;
     std::weak_ptr<DownloadRequestDelegate> delegate_;
     std::weak_ptr<DownloadProgressReceiver> progress_;
     std::weak_ptr<DownloadQueue> queue_;
@@ -100,5 +113,8 @@ private:
     std::optional<NetError> error_;
     uint64_t generation_ = 0; // bumped on cancel; a result of an older generation is dropped
     std::shared_ptr<DownloadSink> sink_;
+    // The running transfer. Set and cancelled on the main thread only: a restart is begun
+    // there too, so a cancel can never miss the transfer that replaced another.
+    uint64_t transferId_ = 0;
     bool countsActivity_ = false;
 };

@@ -201,7 +201,9 @@ void HttpEngine::Impl::addPending() {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
+        if (a->transfer.acceptEncoded) {
+            curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""); // whatever curl can decode
+        }
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, a->errorBuffer);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, a.get());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBodyBytes);

@@ -26,6 +26,9 @@ public:
         std::vector<std::string> headers; // "Name: value"
         double timeoutSeconds = 0;        // whole transfer; 0 = no limit
         double stallSeconds = 0;          // abort when nothing arrives for this long; 0 = never
+        // Ask for and decode compressed replies. Off for byte ranges of files, which must
+        // count the bytes as stored, not as sent.
+        bool acceptEncoded = true;
         // Worker thread. Body bytes of the final reply with its status and Content-Range
         // (empty when none); false aborts.
         std::function<bool(long status, const std::string& contentRange, std::string_view chunk)>

@@ -1,5 +1,7 @@
 #include "platform/net/ImageDecoder.h"
 
+#include "platform/render/PngHeader.h"
+
 #include <cairo.h>
 
 #include <cstring>
@@ -24,9 +26,10 @@ cairo_status_t readBytes(void* closure, unsigned char* out, unsigned int length)
 } // namespace
 
 std::shared_ptr<const DecodedImage> ImageDecoder::decode(std::string_view bytes) {
-    static constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() < sizeof kPngSignature ||
-        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+    // Refused on the header's word, before the decoder allocates for it.
+    auto size = render::pngSize(bytes);
+    if (!size || size->width == 0 || size->height == 0 || size->width > kMaxSide ||
+        size->height > kMaxSide) {
         return nullptr;
     }
     Cursor cursor{bytes};

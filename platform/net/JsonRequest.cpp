@@ -1,15 +1,11 @@
 #include "platform/net/JsonRequest.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpEngine.h"
 #include "platform/net/MediaType.h"
 
 #include <algorithm>
-
-namespace {
-// A catalogue page is a few kilobytes; anything far beyond is not a reply we want.
-constexpr size_t kMaxBodyBytes = 16u << 20;
-} // namespace
 
 const std::vector<std::string>& JsonRequest::jsonContentTypes() {
     static const std::vector<std::string> types = {"application/json", "text/json",
@@ -48,6 +44,7 @@ void JsonRequest::start(Success success, Failure failure) {
 
     struct Reply {
         std::string body;
+        bool tooLarge = false;
     };
     auto reply = std::make_shared<Reply>();
     HttpEngine::Transfer t;
@@ -56,12 +53,17 @@ void JsonRequest::start(Success success, Failure failure) {
     t.timeoutSeconds = timeoutSeconds_;
     t.onBody = [reply](long, const std::string&, std::string_view chunk) {
         if (reply->body.size() + chunk.size() > kMaxBodyBytes) {
+            reply->tooLarge = true;
             return false;
         }
         reply->body.append(chunk);
         return true;
     };
     t.onDone = [self = shared_from_this(), reply](HttpEngine::Result r) {
+        if (reply->tooLarge) {
+            r.error = NetError{NetError::Code::TooLarge, r.status, "the reply is too large"};
+            reply->body.clear();
+        }
         dispatchMain([self, reply, r = std::move(r)]() mutable {
             self->deliver(r.status, r.contentType, std::move(reply->body), std::move(r.error));
         });
@@ -83,6 +85,7 @@ void JsonRequest::cancel() {
 
 void JsonRequest::deliver(long status, const std::string& contentType, std::string body,
                           std::optional<NetError> transportError) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (finished_) {
         return; // cancelled after the reply was on its way
     }

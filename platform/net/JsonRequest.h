@@ -4,6 +4,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/net/NetError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,10 @@ class JsonRequest : public std::enable_shared_from_this<JsonRequest> {
 public:
     using Success = std::function<void(const Json&)>;
     using Failure = std::function<void(const NetError&)>;
+
+    // A reply body past this (counted as decoded: a compressed reply stops once it would
+    // inflate beyond) fails with TooLarge. A catalogue page is a few kilobytes.
+    static constexpr size_t kMaxBodyBytes = 1u << 20;
 
     // The content types every request accepts.
     static const std::vector<std::string>& jsonContentTypes();

@@ -13,7 +13,9 @@ struct NetError {
         HttpStatus,     // a reply outside 2xx
         BadContentType, // a reply type the caller did not accept
         NotJson,
-        File, // temporary or destination file could not be written or moved
+        TooLarge,          // the body passed the size the caller allows
+        UnexpectedContent, // the body is not the kind of file the caller asked for
+        File,              // temporary or destination file could not be written or moved
         Other,
     };
 

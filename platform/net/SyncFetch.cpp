@@ -8,7 +8,8 @@
 #include <memory>
 #include <mutex>
 
-std::optional<std::string> fetchDataSync(const std::string& url, double timeoutSeconds) {
+std::optional<std::string> fetchDataSync(const std::string& url, double timeoutSeconds,
+                                         size_t maxBytes) {
     assert(!RunLoop::main().isMainThread() && "fetchDataSync blocks; call it off the main thread");
     if (HttpEngine::shared().isWorkerThread()) {
         return std::nullopt; // it would wait for the thread it blocks
@@ -24,7 +25,10 @@ std::optional<std::string> fetchDataSync(const std::string& url, double timeoutS
     HttpEngine::Transfer t;
     t.url = url;
     t.timeoutSeconds = timeoutSeconds;
-    t.onBody = [state](long, const std::string&, std::string_view chunk) {
+    t.onBody = [state, maxBytes](long, const std::string&, std::string_view chunk) {
+        if (maxBytes > 0 && state->body.size() + chunk.size() > maxBytes) {
+            return false; // ends the transfer with an error
+        }
         state->body.append(chunk); // worker only; read after `done` under the lock
         return true;
     };

@@ -5,5 +5,8 @@
 #include <optional>
 #include <string>
 
-// The body of a 2xx reply, or nothing on any failure (transport, status, time-out).
-std::optional<std::string> fetchDataSync(const std::string& url, double timeoutSeconds = 60);
+// The body of a 2xx reply, or nothing on any failure (transport, status, time-out, or a
+// body past `maxBytes`, counted as decoded: a compressed reply is stopped once it would
+// inflate beyond, so it never takes more memory than that). maxBytes 0: no limit.
+std::optional<std::string> fetchDataSync(const std::string& url, double timeoutSeconds = 60,
+                                         size_t maxBytes = 0);

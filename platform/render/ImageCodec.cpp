@@ -1,4 +1,5 @@
 #include "platform/render/Canvas.h"
+#include "platform/render/PngHeader.h"
 
 #include <cairo.h>
 
@@ -24,16 +25,20 @@ cairo_status_t readChunk(void* closure, unsigned char* out, unsigned int length)
     return CAIRO_STATUS_SUCCESS;
 }
 
-bool isPNG(std::string_view bytes) {
-    static constexpr unsigned char kMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+// Larger than any picture of an app; refused before the decoder allocates for it.
+constexpr uint32_t kMaxSide = 4096;
+
+bool isReadablePNG(std::string_view bytes) {
+    auto size = pngSize(bytes);
+    return size && size->width > 0 && size->height > 0 && size->width <= kMaxSide &&
+           size->height <= kMaxSide;
 }
 
 } // namespace
 
 // Differs from the device: only PNG decodes; other formats answer no image.
 std::shared_ptr<const Bitmap> decodeImage(std::string_view bytes, double scale) {
-    if (!isPNG(bytes) || !(scale > 0)) {
+    if (!isReadablePNG(bytes) || !(scale > 0)) {
         return nullptr;
     }
     Reader reader{bytes};

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIAlertView.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ std::shared_ptr<UIButton> UIAlertView::buttonAtIndex(int index) const {
 }
 
 void UIAlertView::show() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto window = UIWindow::keyWindow();
     if (!window || visible_) {
         return;

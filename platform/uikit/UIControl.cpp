@@ -1,5 +1,7 @@
 #include "platform/uikit/UIControl.h"
 
+#include "platform/foundation/MainThread.h"
+
 namespace {
 // How far outside its bounds a tracked touch still counts as inside, like the device.
 constexpr double kTouchSlop = 70;
@@ -76,6 +78,7 @@ size_t UIControl::actionCount(UIControlEvents events) const {
 }
 
 void UIControl::sendActionsForControlEvents(UIControlEvents events) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto sender = std::static_pointer_cast<UIControl>(shared_from_this());
     // An action may add or remove actions: run the ones registered now.
     auto snapshot = actions_;

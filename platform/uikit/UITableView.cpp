@@ -1,5 +1,6 @@
 #include "platform/uikit/UITableView.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UITableViewHeaderFooterView.h"
 
@@ -150,6 +151,7 @@ void UITableView::computeLayout() {
 }
 
 void UITableView::reloadData() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     endSwipeEditing();
     dropAllCells();
     loaded_ = true;

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIView.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 
@@ -83,6 +84,7 @@ UIView::UIView(CGRect frame)
 UIView::~UIView() = default;
 
 void UIView::setFrame(CGRect frame) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     willChangeAnimatable();
     bool resized = frame.size != frame_.size;
     frame_ = frame;
@@ -173,6 +175,7 @@ void UIView::addSubview(std::shared_ptr<UIView> view) {
 }
 
 void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, size_t index) {
+    CHIMORA_ASSERT_MAIN_THREAD();
     if (!view || view.get() == this || isDescendantOfView(view.get())) {
         return;
     }
@@ -198,6 +201,7 @@ void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, size_t index) {
 }
 
 void UIView::removeFromSuperview() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     auto parent = superview();
     if (!parent) {
         return;
@@ -277,6 +281,7 @@ void UIView::setBackgroundColor(std::optional<UIColor> c) {
 }
 
 void UIView::setNeedsLayout() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     needsLayout_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIViewController.h"
 
 #include "platform/foundation/DeviceHost.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/UIDevice.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UINavigationItem.h"
@@ -49,6 +50,7 @@ UIViewController::~UIViewController() {
 }
 
 std::shared_ptr<UIView> UIViewController::view() {
+    CHIMORA_ASSERT_MAIN_THREAD();
     // A view asked for during loadView (by the subclass itself) must not recurse.
     if (!view_ && !loadingView_) {
         loadingView_ = true;

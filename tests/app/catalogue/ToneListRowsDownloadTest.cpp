@@ -29,10 +29,10 @@ protected:
             return StubReply{500, "text/plain", "none"};
         });
         server.on("/files/good.caf", [](const StubRequest&) {
-            return StubReply{200, "audio/x-caf", "TONE-BYTES"};
+            return StubReply{200, "audio/x-caf", "caffTONE-BYTES"};
         });
         server.on("/files/held.caf", [](const StubRequest&) {
-            return StubReply{200, "audio/x-caf", "HELD-BYTES", 2};
+            return StubReply{200, "audio/x-caf", "caffHELD-BYTES", 2};
         });
         server.on(kReport, [](const StubRequest&) { return StubReply{200, "text/html", "ok"}; });
         ASSERT_TRUE(server.start());
@@ -115,7 +115,7 @@ TEST_F(ToneListDownloadTest, ADownloadTurnsTheRowDownloadingThenDownloadedAndIsR
     tap(0); // a second tap finds it downloading
     ASSERT_TRUE(settle());
 
-    EXPECT_EQ(dev.readFile(std::string(kTones) + "good.caf"), "TONE-BYTES");
+    EXPECT_EQ(dev.readFile(std::string(kTones) + "good.caf"), "caffTONE-BYTES");
     EXPECT_FALSE(list->mFMInfos()[0]->mISDownloading());
     EXPECT_EQ(title(0), "Set As Current Tone?");
     EXPECT_EQ(server.countFor("/files/good.caf"), 1u);
@@ -201,9 +201,33 @@ TEST_F(ToneListDownloadTest, ADownloadFinishingAfterItsRecordWasReplacedIsNotRep
     show({record(4, "other.caf")}); // as a page-0 reply would
     server.release();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(dev.readFile(std::string(kTones) + "held.caf"), "HELD-BYTES");
+    EXPECT_EQ(dev.readFile(std::string(kTones) + "held.caf"), "caffHELD-BYTES");
     EXPECT_TRUE(reports().empty());
     EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(ToneListDownloadTest, AReplyThatCannotBeAToneEndsAsADownloadError) {
+    server.on("/files/page.caf", [](const StubRequest&) {
+        return StubReply{200, "text/html", "<html>Sorry, this tone has moved</html>"};
+    });
+    server.on("/files/huge.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", "caff" + std::string(21u << 20, '\0')};
+    });
+    for (const char* name : {"page.caf", "huge.caf"}) {
+        SCOPED_TRACE(name);
+        for (const auto& a : alerts()) {
+            a->dismissWithClickedButtonIndex(0, false);
+        }
+        show({record(8, name)});
+        tap(0);
+        ASSERT_TRUE(settle());
+        EXPECT_FALSE(list->mFMInfos()[0]->mISDownloading());
+        EXPECT_EQ(title(0), "Download");
+        EXPECT_FALSE(dev.exists(std::string(kTones) + name));
+        EXPECT_FALSE(dev.exists(std::string("/var/mobile/Library/Caches/tones/") + name + ".temp"));
+        expectOneDownloadErrorAlert();
+        EXPECT_TRUE(reports().empty());
+    }
 }
 
 TEST_F(ToneListDownloadTest, GetIndexOfFMInfoByIDFindsTheFirstRecord) {

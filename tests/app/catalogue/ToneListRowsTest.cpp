@@ -4,6 +4,7 @@
 #include "app/storage/Utility.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/NoticeOverlay.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UIWindow.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 // The rows of a tone list: what each row shows for its record and state, the strip above
 // them, and what tapping a row does. Records are handed to the list directly; the network
@@ -156,6 +158,35 @@ TEST_F(ToneListRowsTest, DownloadedMeansExactlyTheSameNameInTheTonesListing) {
     show({record(1, "abc.caf"), record(2, "Abc.caf")});
     EXPECT_FALSE(list->isFMDownloaded(*list->mFMInfos()[0]));
     EXPECT_TRUE(list->isFMDownloaded(*list->mFMInfos()[1]));
+}
+
+TEST_F(ToneListRowsTest, ASizeBeyondWhatTheLabelCountsShowsItsLimit) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double size;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {10.9, "10 K"},
+        {-0.9, "0 K"},
+        {0, "0 K"},
+        {1e300, "2147483647 K"},
+        {-1e300, "-2147483648 K"},
+        {2147483647.9, "2147483647 K"},
+        {nan, "0 K"},
+        {inf, "0 K"},
+        {-inf, "0 K"},
+    };
+    std::vector<std::shared_ptr<FMInfo>> records;
+    for (const auto& c : cases) {
+        records.push_back(record(static_cast<int32_t>(records.size()), "t.caf", c.size));
+    }
+    show(records);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ToneListController::sizeText(*records[i]), cases[i].shown) << cases[i].size;
+    }
+    EXPECT_EQ(labelText(3, ToneListController::kSizeTag), "2147483647 K");
 }
 
 TEST_F(ToneListRowsTest, PretonedLooksAtTheDirectoryAfresh) {
@@ -322,7 +353,7 @@ TEST_F(ToneListRowsTest, SelectingADownloadedRowPlaysItsFile) {
 // ---- The row button ----
 
 TEST_F(ToneListRowsTest, TappingTheCurrentRowDoesNothing) {
-    dev->writeFile(std::string(kTones) + "cur.caf", "tone");
+    dev->writeFile(std::string(kTones) + "cur.caf", "caff tone");
     ASSERT_TRUE(Utility::selectTone("cur.caf"));
     const auto before = dev->readFile(dev->messengerBundle() + "/in.caf");
     show({record(1, "cur.caf")});
@@ -333,13 +364,13 @@ TEST_F(ToneListRowsTest, TappingTheCurrentRowDoesNothing) {
 }
 
 TEST_F(ToneListRowsTest, TappingADownloadedRowInstallsItAndOffersTheRespring) {
-    dev->writeFile(std::string(kTones) + "old.caf", "old tone");
-    dev->writeFile(std::string(kTones) + "new.caf", "new tone");
+    dev->writeFile(std::string(kTones) + "old.caf", "caff old tone");
+    dev->writeFile(std::string(kTones) + "new.caf", "caff new tone");
     ASSERT_TRUE(Utility::selectTone("old.caf"));
     show({record(1, "old.caf"), record(2, "new.caf")});
     button(1)->sendActionsForControlEvents(UIControlEventTouchUpInside);
 
-    EXPECT_EQ(dev->readFile(dev->messengerBundle() + "/in.caf"), "new tone");
+    EXPECT_EQ(dev->readFile(dev->messengerBundle() + "/in.caf"), "caff new tone");
     EXPECT_EQ(button(1)->titleForState(UIControlStateNormal).value_or(""), "Current Selected");
     EXPECT_EQ(button(0)->titleForState(UIControlStateNormal).value_or(""), "Set As Current Tone?");
     auto shown = alerts();
@@ -348,7 +379,7 @@ TEST_F(ToneListRowsTest, TappingADownloadedRowInstallsItAndOffersTheRespring) {
 }
 
 TEST_F(ToneListRowsTest, AFailedInstallationKeepsTheRowDownloaded) {
-    dev->writeFile(std::string(kTones) + "new.caf", "new tone");
+    dev->writeFile(std::string(kTones) + "new.caf", "caff new tone");
     fs::remove(dev->hostPath(dev->messengerBundle() + "/in.caf"));
     fs::remove_all(dev->hostPath(dev->messengerBundle()));
     Utility::load();
@@ -356,6 +387,34 @@ TEST_F(ToneListRowsTest, AFailedInstallationKeepsTheRowDownloaded) {
     button(0)->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(button(0)->titleForState(UIControlStateNormal).value_or(""), "Set As Current Tone?");
     EXPECT_TRUE(alerts().empty()); // the failure is a transient notice, not the respring alert
+}
+
+TEST_F(ToneListRowsTest, AnInstallationThatFailsShowsTheFailureNoticeAndChangesNothing) {
+    const std::string inCaf = dev->messengerBundle() + "/in.caf";
+    const auto before = dev->readFile(inCaf);
+    const auto noticeCaptions = [&] {
+        std::vector<std::string> captions;
+        for (const auto& v : window->rootViewController()->view()->subviews()) {
+            if (auto n = std::dynamic_pointer_cast<NoticeOverlay>(v)) {
+                captions.push_back(n->caption());
+            }
+        }
+        return captions;
+    };
+    // A downloaded file that is no Core Audio file; then a real one on a full disk.
+    dev->writeFile(std::string(kTones) + "page.caf", "<html>moved</html>");
+    dev->writeFile(std::string(kTones) + "good.caf", "caff a good tone");
+    show({record(1, "page.caf"), record(2, "good.caf")});
+    button(0)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    dev->device().setFreeBytes(0);
+    button(1)->sendActionsForControlEvents(UIControlEventTouchUpInside);
+
+    EXPECT_EQ(noticeCaptions(),
+              (std::vector<std::string>{"Tone Selected Failure", "Tone Selected Failure"}));
+    EXPECT_TRUE(alerts().empty()) << "no respring is offered";
+    EXPECT_EQ(dev->readFile(inCaf), before);
+    EXPECT_EQ(Utility::currentSelectedTone(), Utility::kDefaultSelection);
+    EXPECT_EQ(button(1)->titleForState(UIControlStateNormal).value_or(""), "Set As Current Tone?");
 }
 
 TEST_F(ToneListRowsTest, AButtonWhosePathNamesNoRecordDoesNothing) {
@@ -379,7 +438,7 @@ protected:
 };
 
 TEST_F(ToneListLegacyRowsTest, TheRowIsFoundFromTheButtonsParents) {
-    dev->writeFile(std::string(kTones) + "b.caf", "b tone");
+    dev->writeFile(std::string(kTones) + "b.caf", "caff b tone");
     show({record(1, "a.caf"), record(2, "b.caf")});
     table->setFrame(CGRectMake(0, 0, 320, 460));
     table->reloadData();
@@ -391,7 +450,7 @@ TEST_F(ToneListLegacyRowsTest, TheRowIsFoundFromTheButtonsParents) {
     ASSERT_TRUE(b);
     EXPECT_FALSE(b->mIndexPath()); // never given one on this system
     b->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    EXPECT_EQ(dev->readFile(dev->legacyMessengerBundle() + "/in.caf"), "b tone");
+    EXPECT_EQ(dev->readFile(dev->legacyMessengerBundle() + "/in.caf"), "caff b tone");
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -123,6 +127,47 @@ TEST_F(StoreManagerTest, StorePretonesNeverOverwrites) {
     EXPECT_FALSE(StoreManager::storePretones(std::nullopt, "b.caf"));
     EXPECT_FALSE(dev.exists(kPretones + "/b.caf"));
     EXPECT_TRUE(StoreManager::storePretones(std::string(), "empty.caf")); // empty data is data
+}
+
+TEST_F(StoreManagerTest, OfTwoPreviewsStoringOneNameAtOnceOnlyTheFirstStays) {
+    constexpr int kPreviews = 6;
+    for (int round = 0; round < 20; ++round) {
+        const std::string name = "same" + std::to_string(round) + ".caf";
+        std::atomic<int> ready{0};
+        std::vector<int> stored(kPreviews, 0);
+        std::vector<std::thread> previews;
+        for (int i = 0; i < kPreviews; ++i) {
+            previews.emplace_back([&, i] {
+                ++ready;
+                while (ready < kPreviews) {
+                }
+                stored[static_cast<size_t>(i)] = StoreManager::storePretones(
+                    "caff" + std::string(30000, static_cast<char>('a' + i)), name);
+            });
+        }
+        for (auto& t : previews) {
+            t.join();
+        }
+        const auto first = std::find(stored.begin(), stored.end(), 1);
+        ASSERT_EQ(std::count(stored.begin(), stored.end(), 1), 1) << name;
+        const char fill = static_cast<char>('a' + (first - stored.begin()));
+        EXPECT_EQ(dev.readFile(kPretones + "/" + name), "caff" + std::string(30000, fill));
+    }
+    EXPECT_EQ(StoreManager::getPretonedFileNames()->size(), 20u) << "no partial files left";
+}
+
+TEST_F(StoreManagerTest, APretoneThatDoesNotFitLeavesNothing) {
+    dev.device().setFreeBytes(1000);
+    EXPECT_FALSE(StoreManager::storePretones("caff" + std::string(5000, 'x'), "a.caf"));
+    EXPECT_THAT(StoreManager::getPretonedFileNames(), testing::Optional(IsEmpty()));
+}
+
+TEST(StoreManagerToneFileTest, ToneFilesAreRecognisedByTheirMagic) {
+    EXPECT_TRUE(StoreManager::isToneFileData(std::string("caff\0\1", 6)));
+    EXPECT_TRUE(StoreManager::isToneFileData("caff"));
+    for (const char* bytes : {"", "caf", "CAFF", "RIFF", " caff", "<html>"}) {
+        EXPECT_FALSE(StoreManager::isToneFileData(bytes)) << bytes;
+    }
 }
 
 TEST_F(StoreManagerTest, MovePretoneKeepsTheNameAndNeverReplacesATone) {

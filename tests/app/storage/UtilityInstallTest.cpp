@@ -171,10 +171,10 @@ TEST_F(UtilityInstallTest, SelectingADownloadedToneCopiesItOverInCafAndRecordsTh
 }
 
 TEST_F(UtilityInstallTest, ANameWithTheSuffixIsRecordedWithIt) {
-    dev.writeFile(kTones + "x.caf", "x");
+    dev.writeFile(kTones + "x.caf", "caff x");
     ASSERT_TRUE(Utility::selectTone("x.caf"));
     EXPECT_EQ(storedSelection(), "x.caf");
-    EXPECT_EQ(dev.readFile(inCaf), "x");
+    EXPECT_EQ(dev.readFile(inCaf), "caff x");
 }
 
 TEST_F(UtilityInstallTest, WithoutTheSourceNothingChanges) {
@@ -191,11 +191,11 @@ TEST_F(UtilityInstallTest, WithoutTheSourceNothingChanges) {
 }
 
 TEST_F(UtilityInstallTest, AFailedInstallationKeepsTheEarlierSelection) {
-    dev.writeFile(kTones + "first.caf", "first");
+    dev.writeFile(kTones + "first.caf", "caff first");
     ASSERT_TRUE(Utility::selectTone("first"));
     EXPECT_FALSE(Utility::selectTone("missing"));
     EXPECT_EQ(storedSelection(), "first");
-    EXPECT_EQ(dev.readFile(inCaf), "first");
+    EXPECT_EQ(dev.readFile(inCaf), "caff first");
 }
 
 // What the hook between the copy and the rename found.
@@ -214,7 +214,7 @@ bool recordStep(const std::string& temporary) {
 }
 
 TEST_F(UtilityInstallTest, AFailureBetweenTheCopyAndTheRenameLeavesTheOldInCaf) {
-    dev.writeFile(kTones + "abc.caf", "new tone");
+    dev.writeFile(kTones + "abc.caf", "caff new tone");
     hookSaw.clear();
     Utility::setBeforeReplaceHookForTesting([](const std::string& temporary) {
         recordStep(temporary);
@@ -231,11 +231,11 @@ TEST_F(UtilityInstallTest, AFailureBetweenTheCopyAndTheRenameLeavesTheOldInCaf) 
     // The next installation is not hindered by what the failed one left.
     Utility::setBeforeReplaceHookForTesting(nullptr);
     EXPECT_TRUE(Utility::selectTone("abc"));
-    EXPECT_EQ(dev.readFile(inCaf), "new tone");
+    EXPECT_EQ(dev.readFile(inCaf), "caff new tone");
 }
 
 TEST_F(UtilityInstallTest, InCafStaysUntilACompleteCopyReplacesIt) {
-    const std::string big(100000, 'z');
+    const std::string big = "caff" + std::string(100000, 'z');
     dev.writeFile(kTones + "abc.caf", big);
     hookSaw.clear();
     Utility::setBeforeReplaceHookForTesting(&recordStep);
@@ -249,45 +249,85 @@ TEST_F(UtilityInstallTest, InCafStaysUntilACompleteCopyReplacesIt) {
 
 TEST_F(UtilityInstallTest, AStaleTemporaryFromAnInterruptedRunIsNoObstacle) {
     dev.writeFile(*Utility::wechatDirPath() + "/.in.caf.installing", "stale");
-    dev.writeFile(kTones + "abc.caf", "fresh");
+    dev.writeFile(kTones + "abc.caf", "caff fresh");
     ASSERT_TRUE(Utility::selectTone("abc"));
-    EXPECT_EQ(dev.readFile(inCaf), "fresh");
+    EXPECT_EQ(dev.readFile(inCaf), "caff fresh");
     EXPECT_EQ(bundleEntries(), std::vector<std::string>{"in.caf"});
+}
+
+TEST_F(UtilityInstallTest, AFileThatIsNoCoreAudioFileIsNeverGivenToTheMessenger) {
+    dev.writeFile(kTones + "good.caf", "caff good");
+    ASSERT_TRUE(Utility::selectTone("good"));
+    for (const char* bytes : {"RIFF....WAVEfmt ", "<html>not found</html>", "caf", ""}) {
+        dev.writeFile(kTones + "bad.caf", bytes);
+        EXPECT_FALSE(Utility::selectTone("bad")) << bytes;
+    }
+    EXPECT_EQ(dev.readFile(inCaf), "caff good");
+    EXPECT_EQ(storedSelection(), "good");
+    EXPECT_EQ(bundleEntries(), std::vector<std::string>{"in.caf"});
+}
+
+// A full disk at each write an installation makes: the copy into the messenger, then the
+// record of the selection.
+TEST_F(UtilityInstallTest, AFullDiskLosesNothing) {
+    const std::string tone = "caff" + std::string(5000, 't');
+    dev.writeFile(kTones + "first.caf", "caff first");
+    ASSERT_TRUE(Utility::selectTone("first"));
+    const auto defaultsFile = dev.readFile(NSUserDefaults::standardUserDefaults()->devicePath());
+    const auto backup = dev.readFile(Utility::originalToneBackupPath());
+    dev.writeFile(kTones + "next.caf", tone);
+
+    for (uint64_t room : {uint64_t{0}, uint64_t{100}, uint64_t{tone.size()}}) {
+        SCOPED_TRACE(room);
+        dev.device().setFreeBytes(room);
+        EXPECT_FALSE(Utility::selectTone("next"));
+        dev.device().setFreeBytes(std::nullopt);
+        EXPECT_EQ(dev.readFile(inCaf), "caff first");
+        EXPECT_EQ(storedSelection(), "first");
+        EXPECT_EQ(dev.readFile(NSUserDefaults::standardUserDefaults()->devicePath()), defaultsFile);
+        EXPECT_EQ(dev.readFile(Utility::originalToneBackupPath()), backup);
+        EXPECT_EQ(dev.readFile(kTones + "next.caf"), tone);
+        EXPECT_EQ(bundleEntries(), std::vector<std::string>{"in.caf"});
+        NSUserDefaults::resetStandardUserDefaultsForTesting(); // as the next run reads it
+        EXPECT_EQ(Utility::currentSelectedTone(), "first");
+    }
+    ASSERT_TRUE(Utility::selectTone("next"));
+    EXPECT_EQ(dev.readFile(inCaf), tone);
 }
 
 TEST_F(UtilityInstallTest, TheMessengersOwnToneIsKeptOnceAndNeverOverwritten) {
     const std::string backup = Utility::originalToneBackupPath();
     EXPECT_EQ(backup, "/var/mobile/Library/Chimora/original-in.caf");
     EXPECT_FALSE(dev.exists(backup));
-    dev.writeFile(kTones + "a.caf", "tone a");
-    dev.writeFile(kTones + "b.caf", "tone b");
+    dev.writeFile(kTones + "a.caf", "caff tone a");
+    dev.writeFile(kTones + "b.caf", "caff tone b");
 
     ASSERT_TRUE(Utility::selectTone("a"));
     EXPECT_EQ(dev.readFile(backup), original);
     ASSERT_TRUE(Utility::selectTone("b"));
     EXPECT_EQ(dev.readFile(backup), original) << "not replaced by the tone installed before";
-    EXPECT_EQ(dev.readFile(inCaf), "tone b");
+    EXPECT_EQ(dev.readFile(inCaf), "caff tone b");
 }
 
 TEST_F(UtilityInstallTest, AnInstallationIntoABundleWithoutInCafKeepsNothing) {
     std::filesystem::remove(dev.hostPath(inCaf));
-    dev.writeFile(kTones + "a.caf", "tone a");
+    dev.writeFile(kTones + "a.caf", "caff tone a");
     ASSERT_TRUE(Utility::selectTone("a"));
-    EXPECT_EQ(dev.readFile(inCaf), "tone a");
+    EXPECT_EQ(dev.readFile(inCaf), "caff tone a");
     EXPECT_FALSE(dev.exists(Utility::originalToneBackupPath()));
 }
 
 TEST_F(UtilityInstallTest, WhenTheOriginalCannotBeKeptInCafIsNotReplaced) {
     // Library/Chimora is taken by a file, so no copy can be made under it.
     dev.writeFile("/var/mobile/Library/Chimora", "in the way");
-    dev.writeFile(kTones + "a.caf", "tone a");
+    dev.writeFile(kTones + "a.caf", "caff tone a");
     EXPECT_FALSE(Utility::selectTone("a"));
     EXPECT_EQ(dev.readFile(inCaf), original);
     EXPECT_FALSE(storedSelection());
 }
 
 TEST_F(UtilityInstallTest, ResetInstallsTheDefaultToneUnderItsBareName) {
-    dev.writeFile(kTones + "a.caf", "tone a");
+    dev.writeFile(kTones + "a.caf", "caff tone a");
     ASSERT_TRUE(Utility::selectTone("a"));
     ASSERT_TRUE(Utility::resetTone());
     auto defaultTone = dev.readFile("/Applications/Chimora.app/默认.caf");

@@ -30,6 +30,7 @@ StubServer::~StubServer() {
 }
 
 void StubServer::on(const std::string& path, Handler handler) {
+    std::lock_guard lock(impl_->mutex); // the server may be answering already
     impl_->handlers[path] = std::move(handler);
 }
 

@@ -35,12 +35,17 @@ struct RecordingDelegate : DownloadManagerDelegate {
 // Neither operation implemented: it is simply not told.
 struct SilentDelegate : DownloadManagerDelegate {};
 
+// Tone files are Core Audio Format: the service's bodies begin as one does.
+std::string caf(const std::string& rest) {
+    return "caff" + rest;
+}
+
 std::string blob(size_t size) {
     std::string out(size, '\0');
     for (size_t i = 0; i < size; ++i) {
         out[i] = static_cast<char>((i * 131 + 7) & 0xff);
     }
-    return out;
+    return caf(out).substr(0, size);
 }
 
 class DownloadManagerTest : public testing::Test {
@@ -175,7 +180,7 @@ TEST_F(DownloadManagerTest, OneFailureDoesNotStopTheOthers) {
 
 TEST_F(DownloadManagerTest, WithoutATargetDirectoryNothingStarts) {
     StubServer server;
-    server.on("/a.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "x"}; });
+    server.on("/a.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", caf("x")}; });
     ASSERT_TRUE(server.start());
     manager->setMTargetDirPath("");
     auto delegate = std::make_shared<RecordingDelegate>();
@@ -189,7 +194,7 @@ TEST_F(DownloadManagerTest, WithoutATargetDirectoryNothingStarts) {
 
 TEST_F(DownloadManagerTest, TheQueueAndTheDelegateTableHaveSetters) {
     StubServer server;
-    server.on("/q.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "q"}; });
+    server.on("/q.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", caf("q")}; });
     ASSERT_TRUE(server.start());
     auto own = std::make_shared<DownloadManager>();
     own->setMTargetDirPath(StoreManager::getPathForDocumentsTonesDir());
@@ -216,12 +221,14 @@ TEST_F(DownloadManagerTest, TheQueueAndTheDelegateTableHaveSetters) {
     EXPECT_TRUE(own->startTaskForURL(server.baseURL() + "q.caf", "q.caf", nullptr, 8, delegate));
     ASSERT_TRUE(runUntilIdle());
     EXPECT_THAT(delegate->done, ElementsAre(8));
-    EXPECT_EQ(dev.readFile(kTones + "/q.caf"), "q");
+    EXPECT_EQ(dev.readFile(kTones + "/q.caf"), caf("q"));
 }
 
 TEST_F(DownloadManagerTest, UnsafeFileNamesAreRefused) {
     StubServer server;
-    server.on("/x.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "evil"}; });
+    server.on("/x.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", caf("evil")};
+    });
     ASSERT_TRUE(server.start());
     auto delegate = std::make_shared<RecordingDelegate>();
     const std::vector<std::string> names = {
@@ -241,7 +248,7 @@ TEST_F(DownloadManagerTest, UnsafeFileNamesAreRefused) {
 TEST_F(DownloadManagerTest, TheURLIsEscapedAsUTF8) {
     StubServer server;
     server.on("/new tones/铃声 1.caf", [](const StubRequest&) {
-        return StubReply{200, "audio/x-caf", "ring"};
+        return StubReply{200, "audio/x-caf", caf("ring")};
     });
     ASSERT_TRUE(server.start());
     auto delegate = std::make_shared<RecordingDelegate>();
@@ -250,13 +257,17 @@ TEST_F(DownloadManagerTest, TheURLIsEscapedAsUTF8) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].target, "/new%20tones/%E9%93%83%E5%A3%B0%201.caf");
     EXPECT_THAT(delegate->done, ElementsAre(51));
-    EXPECT_EQ(dev.readFile(kTones + "/铃声 1.caf"), "ring");
+    EXPECT_EQ(dev.readFile(kTones + "/铃声 1.caf"), caf("ring"));
 }
 
 TEST_F(DownloadManagerTest, ASecondTaskWithTheSameIdReplacesTheDelegate) {
     StubServer server;
-    server.on("/one.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "1"}; });
-    server.on("/two.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "2"}; });
+    server.on("/one.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", caf("1")};
+    });
+    server.on("/two.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", caf("2")};
+    });
     ASSERT_TRUE(server.start());
     auto first = std::make_shared<RecordingDelegate>();
     auto second = std::make_shared<RecordingDelegate>();
@@ -270,13 +281,15 @@ TEST_F(DownloadManagerTest, ASecondTaskWithTheSameIdReplacesTheDelegate) {
 
 TEST_F(DownloadManagerTest, ADelegateWithoutTheOperationsIsNotTold) {
     StubServer server;
-    server.on("/ok.caf", [](const StubRequest&) { return StubReply{200, "audio/x-caf", "ok"}; });
+    server.on("/ok.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", caf("ok")};
+    });
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(
         start(server.baseURL() + "ok.caf", "ok.caf", 71, std::make_shared<SilentDelegate>()));
     ASSERT_TRUE(start("http://127.0.0.1:1/no.caf", "no.caf", 72, nullptr));
     ASSERT_TRUE(runUntilIdle());
-    EXPECT_EQ(dev.readFile(kTones + "/ok.caf"), "ok");
+    EXPECT_EQ(dev.readFile(kTones + "/ok.caf"), caf("ok"));
 }
 
 TEST_F(DownloadManagerTest, PauseSendsNothingAndKeepsTheTemporaryFileForTheNextStart) {

@@ -180,6 +180,12 @@ TEST_F(Preview, FailedFetchGivesNoSoundAndNoPretone) {
     server.on("/tones/noise.caf", [](const StubRequest&) {
         return StubReply{200, "audio/x-caf", "not a sound", -1};
     });
+    server.on("/tones/huge.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", "caff" + std::string(21u << 20, '\0'), -1};
+    });
+    server.on("/tones/garbled.caf", [](const StubRequest&) {
+        return StubReply{200, "audio/x-caf", "caff, then no sound", -1};
+    });
     Preplayer player;
     const std::string gone = server.baseURL() + "tones/gone.caf";
     player.playOnline(gone, true);
@@ -188,13 +194,29 @@ TEST_F(Preview, FailedFetchGivesNoSoundAndNoPretone) {
     EXPECT_EQ(playerSoundsOf(gone), 0u);
     EXPECT_FALSE(player.mCurrentOperation()->mPlayer());
 
-    // Bytes that are no sound make no player; they are still what the server sent.
+    // Bytes that are no tone file are a failed fetch: no player, and no pretone that a
+    // later download would take for the tone.
     const std::string noise = server.baseURL() + "tones/noise.caf";
     player.playOnline(noise, true);
     ASSERT_TRUE(runUntilIdle());
     EXPECT_EQ(playerSoundsOf(noise), 0u);
     EXPECT_FALSE(player.mCurrentOperation()->mPlayer());
-    EXPECT_EQ(dev.readFile(std::string(kPretones) + "noise.caf"), "not a sound");
+    EXPECT_TRUE(pretones().empty());
+
+    // Nor is a body past the size of any tone, which the fetch stops reading.
+    const std::string huge = server.baseURL() + "tones/huge.caf";
+    player.playOnline(huge, true);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(playerSoundsOf(huge), 0u);
+    EXPECT_TRUE(pretones().empty());
+
+    // A tone file the player cannot decode makes no player; it is still what the server sent.
+    const std::string garbled = server.baseURL() + "tones/garbled.caf";
+    player.playOnline(garbled, true);
+    ASSERT_TRUE(runUntilIdle());
+    EXPECT_EQ(playerSoundsOf(garbled), 0u);
+    EXPECT_FALSE(player.mCurrentOperation()->mPlayer());
+    EXPECT_EQ(dev.readFile(std::string(kPretones) + "garbled.caf"), "caff, then no sound");
 }
 
 TEST_F(Preview, ExistingPretoneIsKeptWhileThePreviewPlaysAgain) {

@@ -16,6 +16,8 @@ using testsupport::TestDevice;
 
 namespace {
 
+using namespace std::string_literals;
+
 void write(const fs::path& path, const std::string& contents) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << contents;
@@ -149,6 +151,20 @@ TEST_F(NSBundleTest, BinaryInfoPlistIsReadToo) {
     plist_free(dict);
     TestDevice dev = device({"en"});
     EXPECT_EQ(NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion"), "2.0");
+}
+
+TEST_F(NSBundleTest, NulBytesInInfoPlistKeysOrValuesAreReadWithoutStopping) {
+    // The property-list library's own readers abort on such text.
+    write(bundle_ / "Info.plist", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                                  "<key>CFBundleVersion</key><string>1.9\0beta</string>"
+                                  "<key>Bad\0Key</key><string>x</string>"
+                                  "<key>CFBundleIdentifier</key><string>com.example.tones</string>"
+                                  "</dict></plist>"s);
+    TestDevice dev = device({"en"});
+    auto bundle = NSBundle::mainBundle();
+    EXPECT_EQ(bundle->objectForInfoDictionaryKey("CFBundleVersion"), "1.9");
+    EXPECT_EQ(bundle->bundleIdentifier(), "com.example.tones");
+    EXPECT_FALSE(bundle->objectForInfoDictionaryKey("Missing"));
 }
 
 TEST_F(NSBundleTest, ABrokenInfoPlistMeansNoValues) {

@@ -17,6 +17,8 @@ using testsupport::TestDevice;
 
 namespace {
 
+using namespace std::string_literals;
+
 const std::string kPrefs = "/var/mobile/Library/Preferences/com.example.tones.plist";
 
 // A bundle that names its identifier, so the defaults file has a known place.
@@ -112,6 +114,57 @@ TEST_F(NSUserDefaultsTest, ValuesOfOtherKindsAreReadLikeTheDevice) {
     // Keys the app does not know survive its writes.
     defaults->setBool(true, "prefetch_toggle_off");
     EXPECT_TRUE(relaunch()->hasObjectForKey("list"));
+}
+
+TEST_F(NSUserDefaultsTest, ANulByteInsideAStoredTextIsReadWithoutStopping) {
+    // The property-list library's own string reader aborts on it: the app would die at
+    // every launch on such a file.
+    dev_.writeFile(kPrefs, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                           "<key>current_selected_tone</key><string>abc\0\0.caf</string>"
+                           "</dict></plist>"s);
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(defaults->stringForKey("current_selected_tone"), "abc");
+    defaults->setObject("next.caf", "current_selected_tone");
+    EXPECT_EQ(relaunch()->stringForKey("current_selected_tone"), "next.caf");
+}
+
+// A binary property list whose dictionary names one key twice: both entries point at the
+// same key object.
+std::string twiceNamedKey() {
+    const std::string key = "current_selected_tone";
+    std::string out = "bplist00";
+    std::vector<size_t> offsets;
+    auto add = [&](const std::string& object) {
+        offsets.push_back(out.size());
+        out += object;
+    };
+    add("\xD2\x01\x01\x02\x03"s);                           // {1: 2, 1: 3}
+    add("\x5F\x10"s + static_cast<char>(key.size()) + key); // the key
+    add("\x57old.caf"s);                                    // 2
+    add("\x59other.caf"s);                                  // 3
+    const size_t table = out.size();
+    for (size_t at : offsets) {
+        out += static_cast<char>(at);
+    }
+    out += std::string(6, '\0') + "\x01\x01"s;                       // offset and ref sizes
+    out += std::string(7, '\0') + static_cast<char>(offsets.size()); // objects
+    out += std::string(8, '\0');                                     // the top object: 0
+    out += std::string(7, '\0') + static_cast<char>(table);          // where the table is
+    return out;
+}
+
+TEST_F(NSUserDefaultsTest, AKeyNamedTwiceInTheFileIsSetOnceAndSoReadBack) {
+    dev_.writeFile(kPrefs, twiceNamedKey());
+    auto defaults = NSUserDefaults::standardUserDefaults();
+    ASSERT_TRUE(defaults->stringForKey("current_selected_tone"));
+    defaults->setObject("new.caf", "current_selected_tone");
+    EXPECT_EQ(defaults->stringForKey("current_selected_tone"), "new.caf");
+    EXPECT_EQ(relaunch()->stringForKey("current_selected_tone"), "new.caf");
+
+    dev_.writeFile(kPrefs, twiceNamedKey());
+    NSUserDefaults::resetStandardUserDefaultsForTesting();
+    NSUserDefaults::standardUserDefaults()->removeObjectForKey("current_selected_tone");
+    EXPECT_FALSE(relaunch()->hasObjectForKey("current_selected_tone"));
 }
 
 struct BadFile {

@@ -60,6 +60,9 @@ struct BlobServer {
     std::atomic<int> running{0};
     std::atomic<int> mostRunning{0};
 
+    // Handlers still running use the members above: the server stops before they go.
+    ~BlobServer() { server.stop(); }
+
     bool start() {
         server.http().Get(
             R"(/f/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
