@@ -6,6 +6,7 @@
 #include "service/PageFiles.h"
 #include "service/VersionOrder.h"
 
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -200,7 +201,7 @@ public:
             host = "[::1]";
         else if (host.find(':') != std::string::npos && host.front() != '[')
             host = "[" + host + "]";
-        return "http://" + host + ":" + std::to_string(boundPort) + "/";
+        return "http://" + host + ":" + std::to_string(boundPort.load()) + "/";
     }
 
     // Wraps a handler so that no failure leaves the worker thread.
@@ -430,7 +431,8 @@ public:
     std::filesystem::path filesDir;
     std::unique_ptr<CatalogueStore> store;
     HttpServer server;
-    int boundPort = -1;
+    // Written once start() has bound, read by the serving threads that start() made before.
+    std::atomic<int> boundPort{-1};
     std::string error;
 };
 
