@@ -9,9 +9,6 @@ namespace platform {
 
 namespace {
 
-// Longer than any tone by far; keeps a hostile header from asking for gigabytes.
-constexpr size_t kMaxSamples = size_t(48000) * 2 * 600;
-
 struct MemoryReader {
     const std::string* bytes;
     sf_count_t position = 0;
@@ -73,7 +70,7 @@ std::shared_ptr<const DecodedSound> readAll(SNDFILE* file, const SF_INFO& info,
             break;
         }
         const size_t n = size_t(got) * size_t(info.channels);
-        if (sound->samples.size() + n > kMaxSamples) {
+        if (sound->samples.size() + n > DecodedSound::kMaxSamples) {
             sf_close(file);
             setError(error, "sound too long");
             return nullptr;
