@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
@@ -75,6 +76,11 @@ std::shared_ptr<const DecodedSound> readAll(SNDFILE* file, const SF_INFO& info,
             setError(error, "sound too long");
             return nullptr;
         }
+        // A float file may hold NaN or infinity; through the resampler's filter one such sample
+        // would spoil its neighbours, and in the mix the whole buffer.
+        std::replace_if(
+            chunk.begin(), chunk.begin() + long(n), [](float s) { return !std::isfinite(s); },
+            0.0f);
         sound->samples.insert(sound->samples.end(), chunk.begin(), chunk.begin() + long(n));
     }
     const int status = sf_error(file);
