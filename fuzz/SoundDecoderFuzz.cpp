@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (converted->format() != output ||
         converted->samples.size() % static_cast<size_t>(output.channels) != 0 ||
-        std::fabs(converted->duration() - sound->duration()) > 1.0 / sound->sampleRate + 1e-9) {
-        __builtin_trap(); // same length within one source frame
+        std::fabs(converted->duration() - sound->duration()) > 1.0 / output.sampleRate) {
+        __builtin_trap(); // same length within one output frame
     }
     return 0;
 }
