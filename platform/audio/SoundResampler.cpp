@@ -53,7 +53,7 @@ bool resample(const DecodedSound& source, double ratio, size_t frames, std::vect
     data.output_frames = long(frames);
     data.src_ratio = ratio;
     // The converter may stop a frame or two short of the exact length; those stay silent.
-    if (const int failed = src_simple(&data, SRC_SINC_MEDIUM_QUALITY, source.channels)) {
+    if (const int failed = src_simple(&data, SRC_SINC_FASTEST, source.channels)) {
         setError(error, src_strerror(failed));
         return false;
     }
