@@ -1,27 +1,21 @@
 #include "platform/audio/AudioMixer.h"
 
+#include "tests/platform/audio/ToneFile.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+using audiotest::decodedSound;
 using platform::AudioFormat;
 using platform::AudioMixer;
-using platform::DecodedSound;
 
 namespace {
 
-std::shared_ptr<const DecodedSound> sound(int rate, int channels, std::vector<float> samples) {
-    auto s = std::make_shared<DecodedSound>();
-    s->sampleRate = rate;
-    s->channels = channels;
-    s->samples = std::move(samples);
-    return s;
-}
-
 TEST(AudioMixer, PlaysFramesAsTheyAreThenSilence) {
     AudioMixer mixer(AudioFormat{200, 2});
-    ASSERT_TRUE(mixer.add(1, sound(200, 2, {0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f})));
+    ASSERT_TRUE(mixer.add(1, decodedSound(200, 2, {0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f})));
     std::vector<float> out(2 * 4, 9.0f);
     const auto finished = mixer.render(out.data(), 4);
     const std::vector<float> expected = {0.1f, -0.1f, 0.2f, -0.2f, 0.3f, -0.3f, 0.0f, 0.0f};
@@ -35,7 +29,7 @@ TEST(AudioMixer, PlaysFramesAsTheyAreThenSilence) {
 
 TEST(AudioMixer, SoundLongerThanABufferGoesOnInTheNext) {
     AudioMixer mixer(AudioFormat{100, 1});
-    mixer.add(1, sound(100, 1, {0.1f, 0.2f, 0.3f}));
+    mixer.add(1, decodedSound(100, 1, {0.1f, 0.2f, 0.3f}));
     std::vector<float> out(2);
     EXPECT_TRUE(mixer.render(out.data(), 2).empty());
     EXPECT_NEAR(out[1], 0.2f, 1e-6);
@@ -48,16 +42,16 @@ TEST(AudioMixer, SoundLongerThanABufferGoesOnInTheNext) {
 // speed or with its channels shifted.
 TEST(AudioMixer, RefusesASoundInAnotherFormat) {
     AudioMixer mixer(AudioFormat{100, 2});
-    EXPECT_FALSE(mixer.add(1, sound(200, 2, {0.5f, 0.5f})));
-    EXPECT_FALSE(mixer.add(2, sound(100, 1, {0.5f})));
+    EXPECT_FALSE(mixer.add(1, decodedSound(200, 2, {0.5f, 0.5f})));
+    EXPECT_FALSE(mixer.add(2, decodedSound(100, 1, {0.5f})));
     EXPECT_FALSE(mixer.add(3, nullptr));
     EXPECT_EQ(mixer.size(), 0u);
 }
 
 TEST(AudioMixer, SumsVoicesAndClips) {
     AudioMixer mixer(AudioFormat{100, 1});
-    mixer.add(1, sound(100, 1, {0.25f, 0.75f, 0.5f, 0.5f}));
-    mixer.add(2, sound(100, 1, {0.25f, 0.75f}));
+    mixer.add(1, decodedSound(100, 1, {0.25f, 0.75f, 0.5f, 0.5f}));
+    mixer.add(2, decodedSound(100, 1, {0.25f, 0.75f}));
     std::vector<float> out(2);
     EXPECT_EQ(mixer.render(out.data(), 2), std::vector<AudioMixer::VoiceId>{2});
     EXPECT_NEAR(out[0], 0.5f, 1e-6);
@@ -70,7 +64,7 @@ TEST(AudioMixer, SumsVoicesAndClips) {
 
 TEST(AudioMixer, RemovedVoiceIsSilentAndNeverReported) {
     AudioMixer mixer(AudioFormat{100, 1});
-    mixer.add(1, sound(100, 1, {0.5f, 0.5f}));
+    mixer.add(1, decodedSound(100, 1, {0.5f, 0.5f}));
     EXPECT_TRUE(mixer.remove(1));
     EXPECT_FALSE(mixer.remove(1));
     std::vector<float> out(4);
@@ -80,7 +74,7 @@ TEST(AudioMixer, RemovedVoiceIsSilentAndNeverReported) {
 
 TEST(AudioMixer, EmptySoundEndsAtOnce) {
     AudioMixer mixer(AudioFormat{100, 1});
-    mixer.add(3, sound(100, 1, {}));
+    mixer.add(3, decodedSound(100, 1, {}));
     std::vector<float> out(1);
     EXPECT_EQ(mixer.render(out.data(), 1), std::vector<AudioMixer::VoiceId>{3});
 }

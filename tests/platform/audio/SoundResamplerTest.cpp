@@ -1,5 +1,7 @@
 #include "platform/audio/SoundResampler.h"
 
+#include "tests/platform/audio/ToneFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,19 +11,12 @@
 #include <string>
 #include <vector>
 
+using audiotest::decodedSound;
 using platform::AudioFormat;
 using platform::DecodedSound;
 using platform::SoundResampler;
 
 namespace {
-
-std::shared_ptr<const DecodedSound> sound(int rate, int channels, std::vector<float> samples) {
-    auto s = std::make_shared<DecodedSound>();
-    s->sampleRate = rate;
-    s->channels = channels;
-    s->samples = std::move(samples);
-    return s;
-}
 
 // `frequency` Hz at half scale, the same on every channel.
 std::shared_ptr<const DecodedSound> sine(int rate, int channels, double frequency, double seconds) {
@@ -31,7 +26,7 @@ std::shared_ptr<const DecodedSound> sine(int rate, int channels, double frequenc
         const auto v = float(0.5 * std::sin(2 * M_PI * frequency * double(f) / rate));
         std::fill_n(samples.begin() + long(f * size_t(channels)), channels, v);
     }
-    return sound(rate, channels, std::move(samples));
+    return decodedSound(rate, channels, std::move(samples));
 }
 
 std::vector<float> channel(const DecodedSound& s, int c) {
@@ -87,7 +82,7 @@ TEST(SoundResampler, LengthFollowsTheRateWithinOneFrame) {
         {100, 200, 3},         {100, 50, 5},          {11025, 44100, 1},
     };
     for (const Case& c : cases) {
-        auto out = convert(sound(c.from, 1, std::vector<float>(c.frames, 0.25f)), {c.to, 1});
+        auto out = convert(decodedSound(c.from, 1, std::vector<float>(c.frames, 0.25f)), {c.to, 1});
         ASSERT_TRUE(out);
         EXPECT_EQ(out->sampleRate, c.to);
         EXPECT_EQ(out->channels, 1);
@@ -131,7 +126,7 @@ TEST(SoundResampler, ToneAboveTheNewRatesLimitIsFilteredOut) {
 
 TEST(SoundResampler, SilenceStaysSilence) {
     for (const AudioFormat to : {AudioFormat{44100, 2}, AudioFormat{8000, 1}}) {
-        auto out = convert(sound(22050, 1, std::vector<float>(22050, 0.0f)), to);
+        auto out = convert(decodedSound(22050, 1, std::vector<float>(22050, 0.0f)), to);
         ASSERT_TRUE(out);
         EXPECT_FALSE(out->samples.empty());
         EXPECT_TRUE(std::all_of(out->samples.begin(), out->samples.end(),
@@ -156,7 +151,7 @@ TEST(SoundResampler, StereoIntoMonoWhileChangingTheRate) {
         samples.push_back(v);
         samples.push_back(-v);
     }
-    auto out = convert(sound(48000, 2, std::move(samples)), {44100, 1});
+    auto out = convert(decodedSound(48000, 2, std::move(samples)), {44100, 1});
     ASSERT_TRUE(out);
     EXPECT_EQ(out->channels, 1);
     EXPECT_LT(rms(out->samples), 1e-6);
@@ -175,7 +170,7 @@ TEST(SoundResampler, MapsChannels) {
         {3, 2, {0.1f, 0.2f, 0.9f}, {0.1f, 0.2f}},
     };
     for (const Case& c : cases) {
-        auto out = convert(sound(100, c.sourceChannels, c.frame), {100, c.outputChannels});
+        auto out = convert(decodedSound(100, c.sourceChannels, c.frame), {100, c.outputChannels});
         ASSERT_TRUE(out);
         ASSERT_EQ(out->samples.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {
@@ -191,18 +186,18 @@ TEST(SoundResampler, SoundInTheFormatAlreadyIsNotCopied) {
 }
 
 TEST(SoundResampler, EmptyOrRaggedSoundsConvert) {
-    auto empty = convert(sound(22050, 1, {}), {44100, 2});
+    auto empty = convert(decodedSound(22050, 1, {}), {44100, 2});
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->format(), (AudioFormat{44100, 2}));
     EXPECT_TRUE(empty->samples.empty());
 
     // A trailing half frame is no frame: it is dropped, not read past.
-    auto ragged = convert(sound(100, 2, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}), {200, 2});
+    auto ragged = convert(decodedSound(100, 2, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f}), {200, 2});
     ASSERT_TRUE(ragged);
     EXPECT_EQ(ragged->frames(), 4u);
     EXPECT_EQ(ragged->samples.size(), 8u);
 
-    auto single = convert(sound(8000, 1, {0.5f}), {48000, 2});
+    auto single = convert(decodedSound(8000, 1, {0.5f}), {48000, 2});
     ASSERT_TRUE(single);
     EXPECT_EQ(single->frames(), 6u);
 }
@@ -215,12 +210,14 @@ TEST(SoundResampler, RefusesWhatItCannotConvertAndSaysWhy) {
     };
     const Case cases[] = {
         {"no sound", nullptr, {44100, 2}},
-        {"no channels", sound(44100, 0, {0.1f}), {44100, 2}},
-        {"no rate", sound(0, 1, {0.1f}), {44100, 2}},
-        {"output without channels", sound(44100, 1, {0.1f}), {44100, 0}},
-        {"rates too far apart", sound(100, 1, {0.1f}), {48000, 1}},
+        {"no channels", decodedSound(44100, 0, {0.1f}), {44100, 2}},
+        {"no rate", decodedSound(0, 1, {0.1f}), {44100, 2}},
+        {"output without channels", decodedSound(44100, 1, {0.1f}), {44100, 0}},
+        {"rates too far apart", decodedSound(100, 1, {0.1f}), {48000, 1}},
         // Within the decoder's bound as it stands, past it once spread over the output.
-        {"too long once converted", sound(8000, 1, std::vector<float>(8000 * 601)), {48000, 2}},
+        {"too long once converted",
+         decodedSound(8000, 1, std::vector<float>(8000 * 601)),
+         {48000, 2}},
     };
     for (const Case& c : cases) {
         std::string error;
