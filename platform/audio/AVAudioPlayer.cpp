@@ -10,6 +10,10 @@ std::shared_ptr<AVAudioPlayer> AVAudioPlayer::initWithData(const std::string& da
                                                            std::string* error, std::string source) {
     std::string reason;
     auto sound = platform::SoundDecoder::decodeMemory(data, &reason);
+    if (sound) {
+        // Brought to the output's format once, here, rather than at every play.
+        sound = AudioOutput::shared().prepareSound(std::move(sound), &reason);
+    }
     if (!sound) {
         if (error) {
             *error = "The sound could not be decoded: " + reason;

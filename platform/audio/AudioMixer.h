@@ -1,8 +1,8 @@
 #pragma once
-// Sums the sounds that are playing into the output's buffer: one voice per sound, each
-// resampled to the output rate by linear interpolation and spread over its channels.
-// Not thread-safe: its owner serialises access.
-#include "platform/audio/SoundDecoder.h"
+// Sums the sounds that are playing into the output's buffer. Sounds arrive in the output's
+// format already (the resampler converts each once, when it is loaded), so a voice is only a
+// place in its samples. Not thread-safe: its owner serialises access.
+#include "platform/audio/DecodedSound.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +16,10 @@ class AudioMixer {
 public:
     using VoiceId = uint64_t;
 
-    AudioMixer(int outputRate, int outputChannels);
+    explicit AudioMixer(AudioFormat format);
 
-    void add(VoiceId id, std::shared_ptr<const DecodedSound> sound);
+    // Refuses (answering false) a sound of another rate or channel count.
+    bool add(VoiceId id, std::shared_ptr<const DecodedSound> sound);
     // Answers whether the voice was still there.
     bool remove(VoiceId id);
     bool contains(VoiceId id) const { return voices_.count(id) != 0; }
@@ -31,14 +32,10 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const DecodedSound> sound;
-        double position = 0; // in source frames
-        double step = 1;     // source frames per output frame
+        size_t position = 0; // in samples
     };
 
-    float sample(const Voice& voice, size_t frame, int outChannel) const;
-
-    int outputRate_;
-    int outputChannels_;
+    AudioFormat format_;
     std::map<VoiceId, Voice> voices_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioOutput.h"
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/SoundResampler.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <SDL.h>
@@ -11,12 +12,12 @@ namespace platform {
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
+// Asked for; the device may answer with another rate. Also the format of timed silence.
+constexpr AudioFormat kPreferred{44100, 2};
 
 void audioCallback(void* user, Uint8* stream, int length) {
-    const size_t frames = size_t(length) / (sizeof(float) * kChannels);
-    static_cast<AudioOutput*>(user)->fill(reinterpret_cast<float*>(stream), frames);
+    static_cast<AudioOutput*>(user)->fill(reinterpret_cast<float*>(stream),
+                                          size_t(length) / sizeof(float));
 }
 
 } // namespace
@@ -36,38 +37,65 @@ bool AudioOutput::hasDevice() {
     return deviceId_ != 0;
 }
 
+AudioFormat AudioOutput::format() {
+    prepare();
+    return format_;
+}
+
+std::shared_ptr<const DecodedSound>
+AudioOutput::prepareSound(std::shared_ptr<const DecodedSound> sound, std::string* error) {
+    return SoundResampler::convert(std::move(sound), format(), error);
+}
+
 void AudioOutput::open() {
+    format_ = kPreferred;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kPreferred.sampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = Uint8(kPreferred.channels);
+        want.samples = 1024;
+        want.callback = audioCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        // The device's own rate and channels, so that SDL passes on what the mixer makes from
+        // sounds converted at load. Samples stay float: the mixer sums in float, and turning that
+        // into a device's integers is a cast, not a resampling.
+        deviceId_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        if (deviceId_ != 0 && (have.freq <= 0 || have.channels == 0)) {
+            SDL_CloseAudioDevice(deviceId_);
+            deviceId_ = 0;
+        }
+        if (deviceId_ != 0) {
+            format_ = {have.freq, int(have.channels)};
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (deviceId_ == 0) {
+        std::fprintf(stderr, "audio: no output (%s); sounds are timed silence\n", SDL_GetError());
+    }
     {
         std::lock_guard lock(mutex_);
-        mixer_ = std::make_unique<AudioMixer>(kRate, kChannels);
+        mixer_ = std::make_unique<AudioMixer>(format_);
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "audio: no output (%s); sounds are timed silence\n", SDL_GetError());
-        return;
+    if (deviceId_ != 0) {
+        SDL_PauseAudioDevice(deviceId_, 0);
     }
-    SDL_AudioSpec want{};
-    want.freq = kRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = kChannels;
-    want.samples = 1024;
-    want.callback = audioCallback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the hardware wants, the mixer stays simple.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-        std::fprintf(stderr, "audio: no output (%s); sounds are timed silence\n", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
-    }
-    deviceId_ = device;
-    SDL_PauseAudioDevice(device, 0);
 }
 
 AudioOutput::VoiceId AudioOutput::start(std::shared_ptr<const DecodedSound> sound,
                                         std::function<void(VoiceId)> onFinished) {
-    prepare();
-    const double seconds = sound ? sound->duration() : 0;
+    sound = prepareSound(std::move(sound), nullptr);
+    if (!sound) {
+        auto silence = std::make_shared<DecodedSound>();
+        silence->sampleRate = format_.sampleRate;
+        silence->channels = format_.channels;
+        sound = std::move(silence);
+    }
+    const double seconds = sound->duration();
     VoiceId id;
     {
         std::lock_guard lock(mutex_);
@@ -102,9 +130,9 @@ bool AudioOutput::isPlaying(VoiceId id) const {
     return mixer_ && mixer_->contains(id);
 }
 
-void AudioOutput::fill(float* out, size_t frames) {
+void AudioOutput::fill(float* out, size_t samples) {
     std::lock_guard lock(mutex_);
-    for (VoiceId id : mixer_->render(out, frames)) {
+    for (VoiceId id : mixer_->render(out, samples / size_t(format_.channels))) {
         // Looked up again on the main thread so that a stop() in between still wins.
         RunLoop::main().dispatch([this, id] { finish(id); });
     }

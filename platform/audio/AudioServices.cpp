@@ -55,6 +55,10 @@ std::shared_ptr<const platform::DecodedSound> decodeShared(Registry& r,
         return sound;
     }
     auto sound = platform::SoundDecoder::decodeFile(file, nullptr);
+    if (sound) {
+        // Brought to the output's format once for all the plays of the file.
+        sound = platform::AudioOutput::shared().prepareSound(std::move(sound), nullptr);
+    }
     cached = {modified, size, sound};
     return sound;
 }

@@ -9,8 +9,10 @@ using OSStatus = int32_t;
 using SystemSoundID = uint32_t;
 
 namespace platform {
+struct AudioFormat;
 struct DecodedSound;
 class AudioMixer;
 class AudioOutput;
 class SoundDecoder;
+class SoundResampler;
 } // namespace platform

@@ -3,14 +3,12 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform {
 
 namespace {
-
-// Longer than any tone by far; keeps a hostile header from asking for gigabytes.
-constexpr size_t kMaxSamples = size_t(48000) * 2 * 600;
 
 struct MemoryReader {
     const std::string* bytes;
@@ -73,11 +71,16 @@ std::shared_ptr<const DecodedSound> readAll(SNDFILE* file, const SF_INFO& info,
             break;
         }
         const size_t n = size_t(got) * size_t(info.channels);
-        if (sound->samples.size() + n > kMaxSamples) {
+        if (sound->samples.size() + n > DecodedSound::kMaxSamples) {
             sf_close(file);
             setError(error, "sound too long");
             return nullptr;
         }
+        // A float file may hold NaN or infinity; through the resampler's filter one such sample
+        // would spoil its neighbours, and in the mix the whole buffer.
+        std::replace_if(
+            chunk.begin(), chunk.begin() + long(n), [](float s) { return !std::isfinite(s); },
+            0.0f);
         sound->samples.insert(sound->samples.end(), chunk.begin(), chunk.begin() + long(n));
     }
     const int status = sf_error(file);

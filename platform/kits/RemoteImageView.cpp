@@ -1,7 +1,6 @@
 #include "platform/kits/RemoteImageView.h"
 
 #include "platform/net/RemoteImageLoader.h"
-#include "platform/render/Canvas.h"
 
 namespace RemoteImageView {
 
@@ -31,11 +30,7 @@ void setImageWithURL(const std::shared_ptr<UIImageView>& imageView, const std::s
         if (!view || !image || image->width <= 0 || image->height <= 0) {
             return;
         }
-        auto bitmap = std::make_shared<render::Bitmap>();
-        bitmap->width = image->width;
-        bitmap->height = image->height;
-        bitmap->argb = image->argb;
-        view->setImage(UIImage::imageWithBitmap(std::move(bitmap)));
+        view->setImage(UIImage::imageWithBitmap(std::move(image)));
     });
 }
 

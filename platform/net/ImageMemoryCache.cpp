@@ -1,6 +1,6 @@
 #include "platform/net/ImageMemoryCache.h"
 
-std::shared_ptr<const DecodedImage> ImageMemoryCache::get(const std::string& url) {
+std::shared_ptr<const render::Bitmap> ImageMemoryCache::get(const std::string& url) {
     auto it = index_.find(url);
     if (it == index_.end()) {
         return nullptr;
@@ -9,7 +9,7 @@ std::shared_ptr<const DecodedImage> ImageMemoryCache::get(const std::string& url
     return it->second->second;
 }
 
-void ImageMemoryCache::put(const std::string& url, std::shared_ptr<const DecodedImage> image) {
+void ImageMemoryCache::put(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
     if (!image || image->byteCount() > capacity_) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Decoded images by URL, the least recently used dropped first once the pixels pass a
 // byte budget. Main thread only.
-#include "platform/net/DecodedImage.h"
+#include "platform/render/Bitmap.h"
 
 #include <cstddef>
 #include <list>
@@ -13,15 +13,15 @@ class ImageMemoryCache {
 public:
     explicit ImageMemoryCache(size_t capacityBytes) : capacity_(capacityBytes) {}
 
-    std::shared_ptr<const DecodedImage> get(const std::string& url);
+    std::shared_ptr<const render::Bitmap> get(const std::string& url);
     // An image bigger than the whole budget is not kept.
-    void put(const std::string& url, std::shared_ptr<const DecodedImage> image);
+    void put(const std::string& url, std::shared_ptr<const render::Bitmap> image);
     void clear();
     size_t bytes() const { return bytes_; }
     size_t count() const { return entries_.size(); }
 
 private:
-    using Entry = std::pair<std::string, std::shared_ptr<const DecodedImage>>;
+    using Entry = std::pair<std::string, std::shared_ptr<const render::Bitmap>>;
     void trim();
 
     size_t capacity_;

@@ -4,8 +4,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/BackgroundQueue.h"
 #include "platform/net/HttpEngine.h"
-#include "platform/net/ImageDecoder.h"
 #include "platform/net/ImageMemoryCache.h"
+#include "platform/render/ImageCodec.h"
 
 #include <atomic>
 #include <cstdio>
@@ -150,7 +150,7 @@ void RemoteImageLoader::fetch(const std::string& url) {
     BackgroundQueue::shared().post([url, disk, deliver] {
         if (disk) {
             if (auto bytes = readFile(*disk)) {
-                if (Image image = ImageDecoder::decode(*bytes)) {
+                if (Image image = render::decodeImage(*bytes)) {
                     deliver(image);
                     return;
                 }
@@ -173,7 +173,7 @@ void RemoteImageLoader::fetch(const std::string& url) {
                 return;
             }
             BackgroundQueue::shared().post([body, disk, deliver] {
-                Image image = ImageDecoder::decode(*body);
+                Image image = render::decodeImage(*body);
                 if (image && disk) {
                     writeFile(*disk, *body);
                 }

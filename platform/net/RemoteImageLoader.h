@@ -6,9 +6,10 @@
 //
 // Views are named by a target key. A later load for the same key supersedes the earlier
 // one, whose callback never runs, so a reused row shows the newest URL's image whatever
-// order the replies come in. A failure calls back with no image: the caller keeps its
-// placeholder. A memory-cache hit calls back at once, inside load().
-#include "platform/net/DecodedImage.h"
+// order the replies come in. A failure (bytes that are no whole PNG or JPEG too) calls back
+// with no image: the caller keeps its placeholder. Images come at one pixel per point. A
+// memory-cache hit calls back at once, inside load().
+#include "platform/render/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ class ImageMemoryCache;
 
 class RemoteImageLoader : public std::enable_shared_from_this<RemoteImageLoader> {
 public:
-    using Image = std::shared_ptr<const DecodedImage>;
+    using Image = std::shared_ptr<const render::Bitmap>;
     using Callback = std::function<void(Image)>;
     using TargetKey = const void*;
 

@@ -1,4 +1,5 @@
 #include "platform/render/Canvas.h"
+#include "platform/render/PngCodec.h"
 #include "platform/render/TextLayout.h"
 
 #include <cairo.h>
@@ -199,8 +200,9 @@ public:
     }
 
     bool writePNG(const std::string& hostPath) override {
-        cairo_surface_flush(surface_);
-        return cairo_surface_write_to_png(surface_, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
+        int width = 0, height = 0, stride = 0;
+        const unsigned char* data = pixels(width, height, stride);
+        return PngCodec::write(data, width, height, static_cast<size_t>(stride), hostPath);
     }
     const unsigned char* pixels(int& width, int& height, int& stride) override {
         cairo_surface_flush(surface_);

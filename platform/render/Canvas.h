@@ -2,11 +2,13 @@
 // Drawing primitives for the view tree, on Cairo and Pango. Coordinates are points; the
 // canvas scales them to pixels. Render has its own small value types so that it does not
 // depend on the UI layer above it.
-#include <cstdint>
+#include "platform/render/Bitmap.h"
+// Kept for the callers that decode or write pictures through this header.
+#include "platform/render/ImageCodec.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace render {
 
@@ -37,21 +39,6 @@ struct FontMetrics {
 };
 enum class TextAlign { Left, Center, Right };
 enum class LineBreak { WordWrap, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
-
-// A decoded image: premultiplied ARGB32 pixels, native-endian, `scale` pixels per point.
-struct Bitmap {
-    int width = 0;
-    int height = 0;
-    double scale = 1;
-    std::vector<uint32_t> argb;
-    double pointWidth() const { return width / scale; }
-    double pointHeight() const { return height / scale; }
-};
-
-// PNG (and JPEG where supported) bytes or file → bitmap; null when undecodable.
-std::shared_ptr<const Bitmap> decodeImage(std::string_view bytes, double scale = 1);
-std::shared_ptr<const Bitmap> decodeImageFile(const std::string& hostPath, double scale = 1);
-bool writePNGFile(const Bitmap& bitmap, const std::string& hostPath);
 
 // Text measurement. maxWidth <= 0 measures one line; maxLines 0 means unlimited.
 Size measureText(std::string_view utf8, const Font& font, double maxWidth = 0,

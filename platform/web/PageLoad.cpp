@@ -3,8 +3,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/BackgroundQueue.h"
 #include "platform/net/DataRequest.h"
-#include "platform/net/ImageDecoder.h"
 #include "platform/net/MediaType.h"
+#include "platform/render/ImageCodec.h"
 #include "platform/web/HtmlPage.h"
 
 #include <algorithm>
@@ -19,17 +19,8 @@ constexpr size_t kMaxResourceBytes = 8u << 20; // a style sheet or an image
 // What the device's web view asks for; it takes no brotli.
 constexpr const char* kAcceptEncoding = "Accept-Encoding: gzip, deflate";
 
-std::shared_ptr<const render::Bitmap> toBitmap(const std::shared_ptr<const DecodedImage>& image) {
-    if (!image) {
-        return nullptr;
-    }
-    auto bitmap = std::make_shared<render::Bitmap>();
-    bitmap->width = image->width;
-    bitmap->height = image->height;
-    bitmap->scale = 1; // a page's pixel is one point, as on the device's web view
-    bitmap->argb = image->argb;
-    return bitmap;
-}
+// A page's pixel is one point, as on the device's web view.
+constexpr double kPageImageScale = 1;
 
 } // namespace
 
@@ -179,7 +170,7 @@ void PageLoad::fetchImage(const std::string& url) {
             }
             // Decoding stays off the main thread; the result comes back to it.
             BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
-                auto bitmap = toBitmap(ImageDecoder::decode(body));
+                auto bitmap = render::decodeImage(body, kPageImageScale);
                 dispatchMain([weak, url, bitmap = std::move(bitmap)]() mutable {
                     if (auto self = weak.lock(); self && !self->cancelled_) {
                         self->imageDone(url, std::move(bitmap));

@@ -52,4 +52,13 @@ std::string toneBytes(double seconds, int rate, int channels, ToneFormat format)
     return bytes;
 }
 
+std::shared_ptr<const platform::DecodedSound> decodedSound(int rate, int channels,
+                                                           std::vector<float> samples) {
+    auto s = std::make_shared<platform::DecodedSound>();
+    s->sampleRate = rate;
+    s->channels = channels;
+    s->samples = std::move(samples);
+    return s;
+}
+
 } // namespace audiotest

@@ -1,7 +1,12 @@
 #pragma once
-// Sound files for the audio tests, written with the same decoder library the device reads.
+// Sounds for the audio tests: files written with the same decoder library the device reads,
+// and decoded sounds made in memory.
+#include "platform/audio/DecodedSound.h"
+
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace audiotest {
 
@@ -13,5 +18,8 @@ bool writeTone(const std::filesystem::path& file, double seconds, int rate = 800
 // The same tone as bytes in memory (empty on failure).
 std::string toneBytes(double seconds, int rate = 8000, int channels = 1,
                       ToneFormat format = ToneFormat::Caf);
+// A decoded sound of those interleaved samples.
+std::shared_ptr<const platform::DecodedSound> decodedSound(int rate, int channels,
+                                                           std::vector<float> samples);
 
 } // namespace audiotest

@@ -1,10 +1,11 @@
 #include "platform/net/RemoteImageLoader.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/ImageMemoryCache.h"
+#include "platform/render/ImageCodec.h"
 #include "tests/platform/net/LoopbackServer.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestImages.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -14,22 +15,8 @@
 
 namespace {
 
-std::string makePng(int width, int height, double r, double g, double b) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, r, g, b);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string bytes;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &bytes);
-    cairo_surface_destroy(s);
-    return bytes;
+std::string makePng(int width, int height, uint32_t argb) {
+    return render::encodePNG(testsupport::solidBitmap(width, height, argb));
 }
 
 struct Delivery {
@@ -64,6 +51,10 @@ protected:
                 res.set_content("no", "text/plain");
             } else if (name == "text.png") {
                 res.set_content("not a picture", "image/png");
+            } else if (name == "photo.jpg") {
+                res.set_content(photo, "image/jpeg");
+            } else if (name == "cut.jpg") {
+                res.set_content(photo.substr(0, photo.size() - 40), "image/jpeg");
             } else {
                 res.set_content(name.find("blue") != std::string::npos ? blue : red, "image/png");
             }
@@ -85,8 +76,9 @@ protected:
     LoopbackServer server;
     std::mutex mutex;
     std::map<std::string, int> served;
-    std::string red = makePng(4, 3, 1, 0, 0);
-    std::string blue = makePng(2, 2, 0, 0, 1);
+    std::string red = makePng(4, 3, 0xFFFF0000);
+    std::string blue = makePng(2, 2, 0xFF0000FF);
+    std::string photo = testsupport::jpegBytes(testsupport::solidBitmap(6, 5, 0xFF20C040));
     int viewA = 0, viewB = 0; // stand-ins for two image views
 };
 
@@ -117,6 +109,32 @@ TEST_F(RemoteImageLoaderTest, DecodesOnceThenServesFromMemoryAndDisk) {
     ASSERT_TRUE(diskHit->image);
     EXPECT_EQ(diskHit->image->argb, first->image->argb);
     EXPECT_EQ(servedCount("red.png"), 1);
+}
+
+TEST_F(RemoteImageLoaderTest, AJpegIconIsDecodedAndKeptLikeAPng) {
+    auto loader = RemoteImageLoader::create();
+    const std::string url = server.url("/img/photo.jpg");
+    auto first = std::make_shared<Delivery>();
+    loader->load(&viewA, url, record(first));
+    ASSERT_TRUE(waitFor(first));
+    ASSERT_TRUE(first->image);
+    EXPECT_EQ(first->image->width, 6);
+    EXPECT_EQ(first->image->height, 5);
+    ASSERT_EQ(first->image->argb.size(), 30u);
+    const uint32_t p = first->image->argb[14];
+    EXPECT_EQ(p >> 24, 0xFFu);
+    EXPECT_NEAR(int(p >> 16 & 0xff), 0x20, 6);
+    EXPECT_NEAR(int(p >> 8 & 0xff), 0xC0, 6);
+    EXPECT_NEAR(int(p & 0xff), 0x40, 6);
+    EXPECT_EQ(device.readFile(loader->diskCachePath(url)), photo);
+
+    auto fresh = RemoteImageLoader::create(); // empty memory, same disk
+    auto diskHit = std::make_shared<Delivery>();
+    fresh->load(&viewA, url, record(diskHit));
+    ASSERT_TRUE(waitFor(diskHit));
+    ASSERT_TRUE(diskHit->image);
+    EXPECT_EQ(diskHit->image->argb, first->image->argb);
+    EXPECT_EQ(servedCount("photo.jpg"), 1);
 }
 
 TEST_F(RemoteImageLoaderTest, NewestURLForAViewWins) {
@@ -160,6 +178,7 @@ TEST_F(RemoteImageLoaderTest, FailuresCallBackWithoutAnImageAndCacheNothing) {
     auto loader = RemoteImageLoader::create();
     int closed = LoopbackServer::closedPort();
     const std::string urls[] = {server.url("/img/missing.png"), server.url("/img/text.png"),
+                                server.url("/img/cut.jpg"),
                                 "http://127.0.0.1:" + std::to_string(closed) + "/i.png", ""};
     for (const auto& url : urls) {
         SCOPED_TRACE(url);
@@ -177,7 +196,7 @@ TEST_F(RemoteImageLoaderTest, FailuresCallBackWithoutAnImageAndCacheNothing) {
 
 TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedBeyondItsBudget) {
     auto image = [](int side) {
-        auto i = std::make_shared<DecodedImage>();
+        auto i = std::make_shared<render::Bitmap>();
         i->width = i->height = side;
         i->argb.assign(static_cast<size_t>(side * side), 0);
         return i;

@@ -1,4 +1,6 @@
+#include "platform/render/ImageCodec.h"
 #include "platform/render/Canvas.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,49 @@ TEST_F(ImageCodec, UndecodableInputAnswersNothing) {
     }
     EXPECT_FALSE(render::decodeImageFile((dir_ / "missing.png").string()));
     EXPECT_FALSE(render::decodeImage(png, 0));
+}
+
+// Whatever the format, a side past the limit is refused on the header's word.
+TEST_F(ImageCodec, PicturesLargerThanTheLimitAreRefused) {
+    const int limit = render::kMaxImageSide;
+    auto png = [](int w, int h) {
+        return render::encodePNG(testsupport::solidBitmap(w, h, 0xFF00FF00));
+    };
+    auto jpeg = [](int w, int h) {
+        return testsupport::jpegBytes(testsupport::solidBitmap(w, h, 0xFF00FF00));
+    };
+    // A small JPEG whose frame header claims 30000 x 30000.
+    std::string claimsHuge = jpeg(8, 8);
+    const size_t frame = claimsHuge.find(std::string("\xff\xc0", 2));
+    ASSERT_NE(frame, std::string::npos);
+    claimsHuge.replace(frame + 5, 4, std::string("\x75\x30\x75\x30", 4));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"PNG as wide as the limit", png(limit, 1), true},
+        {"PNG one wider", png(limit + 1, 1), false},
+        {"PNG one taller", png(1, limit + 1), false},
+        {"JPEG as wide as the limit", jpeg(limit, 8), true},
+        {"JPEG one wider", jpeg(limit + 1, 8), false},
+        {"JPEG claiming 30000 on each side", claimsHuge, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        EXPECT_EQ(render::decodeImage(c.bytes) != nullptr, c.decodes) << c.what;
+    }
+}
+
+TEST_F(ImageCodec, EncodedPNGBytesDecodeToTheSamePixels) {
+    render::Bitmap source = testsupport::solidBitmap(3, 2, 0x80400000); // half-transparent red
+    source.argb[4] = 0;
+    source.argb[5] = 0xFF00FF00;
+    auto back = render::decodeImage(render::encodePNG(source));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->argb, source.argb);
+    EXPECT_EQ(render::encodePNG(testsupport::solidBitmap(0, 0, 0)), "");
 }
 
 TEST_F(ImageCodec, WritingToAMissingFolderFails) {

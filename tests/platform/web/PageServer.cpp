@@ -1,8 +1,9 @@
 #include "tests/platform/web/PageServer.h"
 
-#include <httplib.h>
+#include "platform/render/ImageCodec.h"
+#include "tests/support/TestImages.h"
 
-#include <cairo.h>
+#include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -120,19 +121,5 @@ int PageServer::closedPort() {
 }
 
 std::string PageServer::png(int w, int h) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.2, 0.6, 0.2);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    std::string out;
-    cairo_surface_write_to_png_stream(
-        s,
-        [](void* closure, const unsigned char* data, unsigned int length) {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-            return CAIRO_STATUS_SUCCESS;
-        },
-        &out);
-    cairo_surface_destroy(s);
-    return out;
+    return render::encodePNG(testsupport::solidBitmap(w, h, 0xFF339933));
 }

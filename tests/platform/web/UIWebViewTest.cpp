@@ -6,6 +6,7 @@
 #include "tests/platform/web/PageServer.h"
 #include "tests/platform/web/RecordingCanvas.h"
 #include "tests/support/TestDevice.h"
+#include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,23 @@ TEST_F(UIWebViewTest, AMissingImageDoesNotFailThePage) {
     EXPECT_TRUE(c.images.empty());
     ASSERT_NE(c.find("After"), nullptr);
     EXPECT_GE(c.find("After")->rect.y, 50);
+}
+
+TEST_F(UIWebViewTest, PageImagesMayBeJpeg) {
+    server.set("/page.html", {200, "text/html",
+                              "<body style='margin:0'><img src='photo.jpg'><img src='cut.jpg'>"
+                              "<p>After</p></body>"});
+    const std::string photo = testsupport::jpegBytes(testsupport::solidBitmap(24, 16, 0xFF3366CC));
+    server.set("/photo.jpg", {200, "image/jpeg", photo});
+    server.set("/cut.jpg", {200, "image/jpeg", photo.substr(0, photo.size() / 2)});
+    load(server.url("/page.html"));
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
+    RecordingCanvas c = drawn();
+    ASSERT_EQ(c.images.size(), 1u) << "the one cut short is left out";
+    EXPECT_EQ(c.images[0].width, 24);
+    EXPECT_EQ(c.images[0].dest.w, 24);
+    EXPECT_EQ(c.images[0].dest.h, 16);
 }
 
 TEST_F(UIWebViewTest, ATappedLinkLoadsItsTargetInTheSameView) {
