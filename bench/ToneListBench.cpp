@@ -3,20 +3,25 @@
 //      reference catalogue on loopback, beside starting a trivial program plus one curl of
 //      the same page;
 //   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
-//      the screen drawn), beside drawing the same screen without scrolling.
-// Run by hand: bench_tonelist [runs]
+//      the screen drawn), beside drawing the same screen without scrolling;
+//   3. peak resident memory of the chimora program after paging through 1,000 records with
+//      their icons, and what each further 1,000 add, beside the budgets for both.
+// Run by hand: bench_tonelist [runs] [launch|scroll|memory]
 #include "BuildConfig.h"
 #include "app/catalogue/ToneListController.h"
 #include "app/storage/StoreManager.h"
+#include "bench/ScriptedChimora.h"
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceRoot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "service/CatalogueServer.h"
 #include "service/TestCatalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -146,11 +151,80 @@ void scrollThroughRows() {
     fs::remove_all(work);
 }
 
+// The newest tones, paged through by dragging the list as a user would, 20 records a page.
+void memoryWhilePaging() {
+    constexpr int kPageSize = 20, kFirst = 1000, kFurther = 1000;
+    constexpr double kPeakBudgetMB = 40, kGrowthBudgetMB = 2;
+    chimora::service::TestCatalogue catalogue(kFirst + kFurther + 100);
+    if (!catalogue.ok()) {
+        std::fprintf(stderr, "catalogue: %s\n", catalogue.error().c_str());
+        std::exit(1);
+    }
+    // A second server on the same catalogue, counting the pages of the newest list served.
+    std::atomic<int> pages{0};
+    chimora::service::CatalogueServer::Options options;
+    options.dbPath = catalogue.dbPath();
+    options.filesDir = catalogue.filesDir();
+    options.onRequest = [&pages](const chimora::service::CatalogueServer::RequestRecord& r) {
+        if (r.status == 200 && r.target.find("get_tones.php") != std::string::npos &&
+            r.target.find("type=0") != std::string::npos) {
+            ++pages;
+        }
+    };
+    chimora::service::CatalogueServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "catalogue: %s\n", server.lastError().c_str());
+        std::exit(1);
+    }
+    const fs::path work = tempFolder();
+    const std::string chimora = CHIMORA_PROGRAM;
+    const std::string device = (work / "device").string();
+    secondsOf("'" + chimora + "' device init --messenger --device-root '" + device +
+              "' >/dev/null");
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScriptedChimora app(chimora, {"--headless", "--device-root", device, "--base-url",
+                                  server.baseURL(), "--report-url", server.baseURL() + "report/"});
+    if (!app.run("idle 15000\n")) {
+        std::fprintf(stderr, "chimora did not start\n");
+        std::exit(1);
+    }
+    // A quick upward flick on the list, then until the page and its icons are in.
+    auto pageTo = [&](int records) {
+        for (int drags = 0; pages * kPageSize < records; ++drags) {
+            if (drags > records || !app.run("drag 160 480 160 100 16\nidle 10000\n")) {
+                std::fprintf(stderr, "paging stopped at %d records\n", pages * kPageSize);
+                std::exit(1);
+            }
+        }
+    };
+    pageTo(kFirst);
+    const double first = app.peakResidentKB() / 1024.0;
+    pageTo(kFirst + kFurther);
+    const double growth = app.peakResidentKB() / 1024.0 - first;
+    app.finish();
+    std::printf("peak resident memory after %d records with icons: %.1f MB   budget: %.0f MB   "
+                "ratio %.2f\n",
+                kFirst, first, kPeakBudgetMB, first / kPeakBudgetMB);
+    std::printf("growth over %d further records: %.1f MB   budget: %.0f MB   ratio %.2f\n",
+                kFurther, growth, kGrowthBudgetMB, growth / kGrowthBudgetMB);
+    server.stop();
+    fs::remove_all(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    launchToFirstPage(runs);
-    scrollThroughRows();
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty() || only == "launch") {
+        launchToFirstPage(runs);
+    }
+    if (only.empty() || only == "scroll") {
+        scrollThroughRows();
+    }
+    if (only.empty() || only == "memory") {
+        memoryWhilePaging();
+    }
     return 0;
 }
