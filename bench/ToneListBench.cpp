@@ -1,7 +1,7 @@
 // The tone list's two costs that a user feels, each printed beside a floor:
 //   1. launch to the first page of rows drawn: the chimora program headless against the
-//      reference catalogue on loopback, beside starting a trivial program plus one curl of
-//      the same page;
+//      reference catalogue on loopback, beside a program that only fetches, parses and draws
+//      the same rows and their icons (bench_first_page_floor);
 //   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
 //      the screen drawn), beside drawing the same screen without scrolling;
 //   3. peak resident memory of the chimora program after paging through 1,000 records with
@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -35,7 +36,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double secondsOf(const std::string& command) {
+struct Cost {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of the child processes, user and system
+};
+
+double cpuOfChildren() {
+    rusage r{};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+Cost costOf(const std::string& command) {
+    const double cpuBefore = cpuOfChildren();
     const auto start = Clock::now();
     const int rc = std::system(command.c_str());
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
@@ -43,7 +57,11 @@ double secondsOf(const std::string& command) {
         std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
         std::exit(1);
     }
-    return s;
+    return {s, cpuOfChildren() - cpuBefore};
+}
+
+double secondsOf(const std::string& command) {
+    return costOf(command).wall;
 }
 
 double median(std::vector<double> v) {
@@ -74,20 +92,28 @@ void launchToFirstPage(int runs) {
     const fs::path script = work / "first-page.script";
     std::ofstream(script) << "idle 15000\nshot " << (work / "first-page.png").string()
                           << "\nquit\n";
-    const std::string page =
-        catalogue.baseURL() + "api/get_tones.php?pageIndex=0&pageSize=20&type=0";
-
-    std::vector<double> app, floor;
+    // Both write the frame as a PNG, so the screenshot's cost is on both sides.
+    const std::string floorProgram = FIRST_PAGE_FLOOR;
+    std::vector<double> app, floor, appCPU, floorCPU;
     for (int i = 0; i < runs; ++i) {
-        app.push_back(secondsOf("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + chimora +
-                                "' --headless --device-root '" + device + "' --base-url " +
-                                catalogue.baseURL() + " --report-url " + catalogue.reportURL() +
-                                " --script '" + script.string() + "' >/dev/null 2>&1"));
-        floor.push_back(secondsOf("/bin/true && curl -sf -o /dev/null '" + page + "'"));
+        const Cost a = costOf("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + chimora +
+                              "' --headless --device-root '" + device + "' --base-url " +
+                              catalogue.baseURL() + " --report-url " + catalogue.reportURL() +
+                              " --script '" + script.string() + "' >/dev/null 2>&1");
+        const Cost f = costOf("'" + floorProgram + "' " + catalogue.baseURL() + " '" +
+                              (work / "floor.png").string() + "'");
+        app.push_back(a.wall);
+        floor.push_back(f.wall);
+        appCPU.push_back(a.cpu);
+        floorCPU.push_back(f.cpu);
     }
     const double a = median(app), f = median(floor);
-    std::printf("launch to first page drawn: %.1f ms   floor (true + curl): %.1f ms   ratio %.1f\n",
+    const double ac = median(appCPU), fc = median(floorCPU);
+    std::printf("launch to first page drawn: %.1f ms   floor (fetch, parse, draw with the "
+                "libraries alone): %.1f ms   ratio %.2f\n",
                 a * 1000, f * 1000, a / f);
+    std::printf("  processor time of the same: %.1f ms   floor: %.1f ms   ratio %.2f\n", ac * 1000,
+                fc * 1000, ac / fc);
     fs::remove_all(work);
 }
 
