@@ -1,28 +1,34 @@
 // The tone list's two costs that a user feels, each printed beside a floor:
 //   1. launch to the first page of rows drawn: the chimora program headless against the
-//      reference catalogue on loopback, beside starting a trivial program plus one curl of
-//      the same page;
+//      reference catalogue on loopback, beside a program that only fetches, parses and draws
+//      the same rows and their icons (bench_first_page_floor);
 //   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
-//      the screen drawn), beside drawing the same screen without scrolling.
-// Run by hand: bench_tonelist [runs]
+//      the screen drawn), beside drawing the same screen without scrolling;
+//   3. peak resident memory of the chimora program after paging through 1,000 records with
+//      their icons, and what each further 1,000 add, beside the budgets for both.
+// Run by hand: bench_tonelist [runs] [launch|scroll|memory]
 #include "BuildConfig.h"
 #include "app/catalogue/ToneListController.h"
 #include "app/storage/StoreManager.h"
+#include "bench/ScriptedChimora.h"
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceRoot.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
+#include "service/CatalogueServer.h"
 #include "service/TestCatalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,7 +36,20 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double secondsOf(const std::string& command) {
+struct Cost {
+    double wall = 0; // seconds
+    double cpu = 0;  // seconds of the child processes, user and system
+};
+
+double cpuOfChildren() {
+    rusage r{};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+Cost costOf(const std::string& command) {
+    const double cpuBefore = cpuOfChildren();
     const auto start = Clock::now();
     const int rc = std::system(command.c_str());
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
@@ -38,7 +57,11 @@ double secondsOf(const std::string& command) {
         std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
         std::exit(1);
     }
-    return s;
+    return {s, cpuOfChildren() - cpuBefore};
+}
+
+double secondsOf(const std::string& command) {
+    return costOf(command).wall;
 }
 
 double median(std::vector<double> v) {
@@ -69,20 +92,28 @@ void launchToFirstPage(int runs) {
     const fs::path script = work / "first-page.script";
     std::ofstream(script) << "idle 15000\nshot " << (work / "first-page.png").string()
                           << "\nquit\n";
-    const std::string page =
-        catalogue.baseURL() + "api/get_tones.php?pageIndex=0&pageSize=20&type=0";
-
-    std::vector<double> app, floor;
+    // Both write the frame as a PNG, so the screenshot's cost is on both sides.
+    const std::string floorProgram = FIRST_PAGE_FLOOR;
+    std::vector<double> app, floor, appCPU, floorCPU;
     for (int i = 0; i < runs; ++i) {
-        app.push_back(secondsOf("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + chimora +
-                                "' --headless --device-root '" + device + "' --base-url " +
-                                catalogue.baseURL() + " --report-url " + catalogue.reportURL() +
-                                " --script '" + script.string() + "' >/dev/null 2>&1"));
-        floor.push_back(secondsOf("/bin/true && curl -sf -o /dev/null '" + page + "'"));
+        const Cost a = costOf("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + chimora +
+                              "' --headless --device-root '" + device + "' --base-url " +
+                              catalogue.baseURL() + " --report-url " + catalogue.reportURL() +
+                              " --script '" + script.string() + "' >/dev/null 2>&1");
+        const Cost f = costOf("'" + floorProgram + "' " + catalogue.baseURL() + " '" +
+                              (work / "floor.png").string() + "'");
+        app.push_back(a.wall);
+        floor.push_back(f.wall);
+        appCPU.push_back(a.cpu);
+        floorCPU.push_back(f.cpu);
     }
     const double a = median(app), f = median(floor);
-    std::printf("launch to first page drawn: %.1f ms   floor (true + curl): %.1f ms   ratio %.1f\n",
+    const double ac = median(appCPU), fc = median(floorCPU);
+    std::printf("launch to first page drawn: %.1f ms   floor (fetch, parse, draw with the "
+                "libraries alone): %.1f ms   ratio %.2f\n",
                 a * 1000, f * 1000, a / f);
+    std::printf("  processor time of the same: %.1f ms   floor: %.1f ms   ratio %.2f\n", ac * 1000,
+                fc * 1000, ac / fc);
     fs::remove_all(work);
 }
 
@@ -146,11 +177,80 @@ void scrollThroughRows() {
     fs::remove_all(work);
 }
 
+// The newest tones, paged through by dragging the list as a user would, 20 records a page.
+void memoryWhilePaging() {
+    constexpr int kPageSize = 20, kFirst = 1000, kFurther = 1000;
+    constexpr double kPeakBudgetMB = 40, kGrowthBudgetMB = 2;
+    chimora::service::TestCatalogue catalogue(kFirst + kFurther + 100);
+    if (!catalogue.ok()) {
+        std::fprintf(stderr, "catalogue: %s\n", catalogue.error().c_str());
+        std::exit(1);
+    }
+    // A second server on the same catalogue, counting the pages of the newest list served.
+    std::atomic<int> pages{0};
+    chimora::service::CatalogueServer::Options options;
+    options.dbPath = catalogue.dbPath();
+    options.filesDir = catalogue.filesDir();
+    options.onRequest = [&pages](const chimora::service::CatalogueServer::RequestRecord& r) {
+        if (r.status == 200 && r.target.find("get_tones.php") != std::string::npos &&
+            r.target.find("type=0") != std::string::npos) {
+            ++pages;
+        }
+    };
+    chimora::service::CatalogueServer server(options);
+    if (!server.start()) {
+        std::fprintf(stderr, "catalogue: %s\n", server.lastError().c_str());
+        std::exit(1);
+    }
+    const fs::path work = tempFolder();
+    const std::string chimora = CHIMORA_PROGRAM;
+    const std::string device = (work / "device").string();
+    secondsOf("'" + chimora + "' device init --messenger --device-root '" + device +
+              "' >/dev/null");
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ScriptedChimora app(chimora, {"--headless", "--device-root", device, "--base-url",
+                                  server.baseURL(), "--report-url", server.baseURL() + "report/"});
+    if (!app.run("idle 15000\n")) {
+        std::fprintf(stderr, "chimora did not start\n");
+        std::exit(1);
+    }
+    // A quick upward flick on the list, then until the page and its icons are in.
+    auto pageTo = [&](int records) {
+        for (int drags = 0; pages * kPageSize < records; ++drags) {
+            if (drags > records || !app.run("drag 160 480 160 100 16\nidle 10000\n")) {
+                std::fprintf(stderr, "paging stopped at %d records\n", pages * kPageSize);
+                std::exit(1);
+            }
+        }
+    };
+    pageTo(kFirst);
+    const double first = app.peakResidentKB() / 1024.0;
+    pageTo(kFirst + kFurther);
+    const double growth = app.peakResidentKB() / 1024.0 - first;
+    app.finish();
+    std::printf("peak resident memory after %d records with icons: %.1f MB   budget: %.0f MB   "
+                "ratio %.2f\n",
+                kFirst, first, kPeakBudgetMB, first / kPeakBudgetMB);
+    std::printf("growth over %d further records: %.1f MB   budget: %.0f MB   ratio %.2f\n",
+                kFurther, growth, kGrowthBudgetMB, growth / kGrowthBudgetMB);
+    server.stop();
+    fs::remove_all(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    launchToFirstPage(runs);
-    scrollThroughRows();
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty() || only == "launch") {
+        launchToFirstPage(runs);
+    }
+    if (only.empty() || only == "scroll") {
+        scrollThroughRows();
+    }
+    if (only.empty() || only == "memory") {
+        memoryWhilePaging();
+    }
     return 0;
 }

@@ -10,7 +10,7 @@ std::shared_ptr<const render::Bitmap> ImageMemoryCache::get(const std::string& u
 }
 
 void ImageMemoryCache::put(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
-    if (!image || image->byteCount() > capacity_) {
+    if (!image || image->byteCount() > capacity_ || capacityCount_ == 0) {
         return;
     }
     auto it = index_.find(url);
@@ -32,7 +32,7 @@ void ImageMemoryCache::clear() {
 }
 
 void ImageMemoryCache::trim() {
-    while (bytes_ > capacity_ && !entries_.empty()) {
+    while ((bytes_ > capacity_ || entries_.size() > capacityCount_) && !entries_.empty()) {
         bytes_ -= entries_.back().second->byteCount();
         index_.erase(entries_.back().first);
         entries_.pop_back();

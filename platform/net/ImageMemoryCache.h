@@ -1,9 +1,11 @@
 #pragma once
 // Decoded images by URL, the least recently used dropped first once the pixels pass a
-// byte budget. Main thread only.
+// byte budget or the images a count (many tiny images cost more than their pixels).
+// Main thread only.
 #include "platform/render/Bitmap.h"
 
 #include <cstddef>
+#include <limits>
 #include <list>
 #include <memory>
 #include <string>
@@ -11,7 +13,9 @@
 
 class ImageMemoryCache {
 public:
-    explicit ImageMemoryCache(size_t capacityBytes) : capacity_(capacityBytes) {}
+    explicit ImageMemoryCache(size_t capacityBytes,
+                              size_t capacityCount = std::numeric_limits<size_t>::max())
+        : capacity_(capacityBytes), capacityCount_(capacityCount) {}
 
     std::shared_ptr<const render::Bitmap> get(const std::string& url);
     // An image bigger than the whole budget is not kept.
@@ -25,6 +29,7 @@ private:
     void trim();
 
     size_t capacity_;
+    size_t capacityCount_;
     size_t bytes_ = 0;
     std::list<Entry> entries_; // most recent first
     std::unordered_map<std::string, std::list<Entry>::iterator> index_;

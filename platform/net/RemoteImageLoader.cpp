@@ -74,14 +74,16 @@ std::shared_ptr<RemoteImageLoader> RemoteImageLoader::shared() {
     return *loader;
 }
 
-std::shared_ptr<RemoteImageLoader> RemoteImageLoader::create(std::string cacheDirectory,
-                                                             size_t memoryBytes) {
-    return std::make_shared<RemoteImageLoader>(std::move(cacheDirectory), memoryBytes);
+std::shared_ptr<RemoteImageLoader>
+RemoteImageLoader::create(std::string cacheDirectory, size_t memoryBytes, size_t memoryImages) {
+    return std::make_shared<RemoteImageLoader>(std::move(cacheDirectory), memoryBytes,
+                                               memoryImages);
 }
 
-RemoteImageLoader::RemoteImageLoader(std::string cacheDirectory, size_t memoryBytes)
+RemoteImageLoader::RemoteImageLoader(std::string cacheDirectory, size_t memoryBytes,
+                                     size_t memoryImages)
     : cacheDirectory_(std::move(cacheDirectory)),
-      memory_(std::make_unique<ImageMemoryCache>(memoryBytes)) {
+      memory_(std::make_unique<ImageMemoryCache>(memoryBytes, memoryImages)) {
     if (cacheDirectory_.empty() || cacheDirectory_.back() != '/') {
         cacheDirectory_ += '/';
     }

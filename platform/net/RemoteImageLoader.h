@@ -1,6 +1,6 @@
 #pragma once
 // Fills image views from URLs: a memory cache of decoded images (least recently used out
-// first, bounded in bytes), then a disk cache of the fetched files under the device's
+// first, bounded in bytes and in images), then a disk cache of the fetched files under the device's
 // Library/Caches/images/ (named by a hash of the URL), then the network. Decoding and the
 // disk run off the main thread; callbacks run on the main thread.
 //
@@ -28,14 +28,17 @@ public:
     using TargetKey = const void*;
 
     static constexpr const char* kDefaultCacheDirectory = "/var/mobile/Library/Caches/images/";
-    // Enough for a few screens of row icons at twice the point size.
-    static constexpr size_t kDefaultMemoryBytes = 8u << 20;
+    // A dozen screens of row icons at twice the point size (64×64 pixels, 16 KB each):
+    // scrolling back finds them in memory, while paging through a long list stays
+    // within a phone's budget. Icons dropped from memory come back from the disk cache.
+    static constexpr size_t kDefaultMemoryBytes = 2u << 20;
+    static constexpr size_t kDefaultMemoryImages = 128;
     static constexpr double kTimeoutSeconds = 30;
 
     static std::shared_ptr<RemoteImageLoader> shared();
     static std::shared_ptr<RemoteImageLoader>
     create(std::string cacheDirectory = kDefaultCacheDirectory,
-           size_t memoryBytes = kDefaultMemoryBytes);
+           size_t memoryBytes = kDefaultMemoryBytes, size_t memoryImages = kDefaultMemoryImages);
 
     // Main thread.
     void load(TargetKey target, const std::string& url, Callback callback);
@@ -45,7 +48,8 @@ public:
     // The device path of a URL's file in the disk cache.
     std::string diskCachePath(const std::string& url) const;
 
-    RemoteImageLoader(std::string cacheDirectory, size_t memoryBytes); // use create
+    RemoteImageLoader(std::string cacheDirectory, size_t memoryBytes,
+                      size_t memoryImages); // use create
     ~RemoteImageLoader();
 
 private:

@@ -1,4 +1,5 @@
 #include "platform/render/TextLayout.h"
+#include "platform/render/FontConfiguration.h"
 
 #include <pango/pangocairo.h>
 
@@ -80,6 +81,7 @@ struct Unref {
 // reusing the layout avoids building a context for every question.
 PangoLayout* measuringLayout() {
     thread_local std::unique_ptr<PangoLayout, Unref> layout = [] {
+        useOwnFontConfiguration();
         PangoFontMap* map = pango_cairo_font_map_get_default();
         PangoContext* ctx = pango_font_map_create_context(map);
         configure(ctx);
@@ -251,6 +253,7 @@ void draw(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font, c
     // A drawing context follows the canvas transform, so it is kept apart from the
     // measuring one (whose matrix stays the identity).
     thread_local std::unique_ptr<PangoContext, Unref> ctx = [] {
+        useOwnFontConfiguration();
         PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
         configure(c);
         return std::unique_ptr<PangoContext, Unref>(c);

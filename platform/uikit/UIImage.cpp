@@ -4,8 +4,40 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/render/Canvas.h"
 
-#include <filesystem>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
+
+namespace {
+
+// Bundle images are decoded once, as rows ask for the same placeholder again and again; the
+// bundle is small (well under a megabyte decoded), so nothing is ever dropped. Keyed by the
+// file on the machine, its size and time, so another device's bundle or a replaced file is
+// decoded afresh.
+class NamedImageCache {
+public:
+    std::shared_ptr<UIImage> get(const std::string& file) {
+        std::lock_guard lock(mutex_);
+        auto it = images_.find(file);
+        return it == images_.end() ? nullptr : it->second;
+    }
+    void put(const std::string& file, const std::shared_ptr<UIImage>& image) {
+        std::lock_guard lock(mutex_);
+        images_.emplace(file, image);
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<UIImage>> images_;
+};
+
+NamedImageCache& namedImages() {
+    static auto* cache = new NamedImageCache;
+    return *cache;
+}
+
+} // namespace
 
 UIImage::UIImage(std::shared_ptr<const render::Bitmap> bitmap, std::string name)
     : bitmap_(std::move(bitmap)), name_(std::move(name)) {}
@@ -37,12 +69,20 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     const std::string bundle = NSBundle::mainBundle()->bundlePath() + "/";
     for (const auto& c : candidates) {
         auto path = host.hostPath(bundle + c.file);
-        std::error_code ec;
-        if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+        struct stat info {};
+        if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             continue;
         }
+        const std::string key = path->string() + "|" + std::to_string(info.st_size) + "|" +
+                                std::to_string(info.st_mtim.tv_sec) + "." +
+                                std::to_string(info.st_mtim.tv_nsec) + "|" + display;
+        if (auto cached = namedImages().get(key)) {
+            return cached;
+        }
         if (auto bitmap = render::decodeImageFile(path->string(), c.scale)) {
-            return std::make_shared<UIImage>(std::move(bitmap), display);
+            auto image = std::make_shared<UIImage>(std::move(bitmap), display);
+            namedImages().put(key, image);
+            return image;
         }
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -194,13 +195,41 @@ TEST_F(RemoteImageLoaderTest, FailuresCallBackWithoutAnImageAndCacheNothing) {
     }
 }
 
-TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedBeyondItsBudget) {
-    auto image = [](int side) {
-        auto i = std::make_shared<render::Bitmap>();
-        i->width = i->height = side;
-        i->argb.assign(static_cast<size_t>(side * side), 0);
-        return i;
+TEST_F(RemoteImageLoaderTest, IconsDroppedFromMemoryAreFetchedAgainWhenShown) {
+    auto loader = RemoteImageLoader::create(RemoteImageLoader::kDefaultCacheDirectory, 1u << 20, 1);
+    const std::string red = server.url("/img/red.png"), blue = server.url("/img/blue.png");
+    auto load = [&](const std::string& url) {
+        auto d = std::make_shared<Delivery>();
+        loader->load(&viewA, url, record(d));
+        EXPECT_EQ(d->calls, 0) << url << " should not be in memory";
+        EXPECT_TRUE(waitFor(d));
+        EXPECT_TRUE(d->image) << url;
+        return d->image;
     };
+    auto first = load(red);
+    load(blue); // one image in memory: red is dropped
+    auto fromDisk = load(red);
+    ASSERT_TRUE(first && fromDisk);
+    EXPECT_EQ(fromDisk->argb, first->argb);
+    EXPECT_EQ(servedCount("red.png"), 1) << "the disk cache still had it";
+
+    load(blue);
+    ASSERT_TRUE(std::filesystem::remove(device.hostPath(loader->diskCachePath(red))));
+    auto fromNetwork = load(red);
+    ASSERT_TRUE(fromNetwork);
+    EXPECT_EQ(fromNetwork->argb, first->argb);
+    EXPECT_EQ(servedCount("red.png"), 2);
+}
+
+std::shared_ptr<render::Bitmap> squareImage(int side) {
+    auto i = std::make_shared<render::Bitmap>();
+    i->width = i->height = side;
+    i->argb.assign(static_cast<size_t>(side * side), 0);
+    return i;
+}
+
+TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedBeyondItsBudget) {
+    auto image = squareImage;
     ImageMemoryCache cache(2 * 10 * 10 * 4); // two 10×10 images
     cache.put("a", image(10));
     cache.put("b", image(10));
@@ -215,6 +244,29 @@ TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedBeyondItsBudget) {
     EXPECT_EQ(cache.count(), 2u);
     cache.put("a", image(5)); // replacing an entry recounts its bytes
     EXPECT_EQ(cache.bytes(), 500u);
+}
+
+TEST(ImageMemoryCache, DropsTheLeastRecentlyUsedBeyondItsImageCount) {
+    ImageMemoryCache cache(1u << 20, 3);
+    for (const char* url : {"a", "b", "c"}) {
+        cache.put(url, squareImage(2));
+    }
+    EXPECT_TRUE(cache.get("a")); // b is now the least recent
+    cache.put("d", squareImage(2));
+    EXPECT_EQ(cache.count(), 3u);
+    EXPECT_FALSE(cache.get("b"));
+    for (const char* url : {"a", "c", "d"}) {
+        EXPECT_TRUE(cache.get(url)) << url;
+    }
+    EXPECT_EQ(cache.bytes(), 3u * 2 * 2 * 4);
+    cache.put("c", squareImage(3)); // replacing keeps the count
+    EXPECT_EQ(cache.count(), 3u);
+    EXPECT_TRUE(cache.get("a"));
+
+    ImageMemoryCache none(1u << 20, 0);
+    none.put("a", squareImage(2));
+    EXPECT_EQ(none.count(), 0u);
+    EXPECT_FALSE(none.get("a"));
 }
 
 } // namespace

@@ -66,6 +66,25 @@ TEST_P(ImageNamedTable, PicksTheFileForTheScreen) {
     EXPECT_EQ(image->scale(), c.scale) << c.name;
 }
 
+TEST_F(ImageBundle, ABundleImageIsDecodedOnceUntilItsFileChanges) {
+    auto dev = device(2);
+    auto first = UIImage::imageNamed("both");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(UIImage::imageNamed("both.png"), first) << "the same file, the same image";
+
+    fs::remove(dir / "both@2x.png");
+    writePNG("both@2x.png", 60, 20);
+    auto replaced = UIImage::imageNamed("both");
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->size(), CGSizeMake(30, 10));
+
+    fs::remove(dir / "both@2x.png");
+    auto fallback = UIImage::imageNamed("both");
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->size(), CGSizeMake(10, 10)) << "a removed file is not served from memory";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ImageNamedTable,
     testing::Values(NamedCase{2, "both", {20, 10}, 2}, NamedCase{2, "both.png", {20, 10}, 2},
