@@ -172,4 +172,8 @@ void SDL_PauseAudioDevice(SDL_AudioDeviceID device, int pauseOn) {
     CHIMORA_SDL_VOID_CALL(SDL_PauseAudioDevice, device, pauseOn);
 }
 
+void SDL_CloseAudioDevice(SDL_AudioDeviceID device) {
+    CHIMORA_SDL_VOID_CALL(SDL_CloseAudioDevice, device);
+}
+
 } // extern "C"
