@@ -1,7 +1,8 @@
 #pragma once
 // One web page: its HTML parsed with its style sheets, laid out for a viewport and drawn on
 // a canvas. The page never fetches anything: it names the style sheets and images it
-// wants, and whoever loads it hands them over. Main thread only.
+// wants, and whoever loads it hands them over. A page may be parsed and laid out on a worker
+// thread; from then on it belongs to one thread at a time (the main thread once shown).
 #include "platform/render/Canvas.h"
 
 #include <map>
@@ -15,11 +16,28 @@ class HtmlPage {
 public:
     // Style sheets by absolute address.
     using StyleSheets = std::map<std::string, std::string>;
+    // Images by absolute address; null for one that could not be had.
+    using Images = std::map<std::string, std::shared_ptr<const render::Bitmap>>;
 
-    // `baseURL` is the page's own absolute address. Sheets the page links to or imports are
-    // taken from `sheets`; the missing ones are listed in missingStyleSheets().
+    // Parsed and laid out for `viewport`. `baseURL` is the page's own absolute address.
+    // Sheets the page links to or imports are taken from `sheets`; the missing ones are
+    // listed in missingStyleSheets(). `images` already at hand are laid out at their sizes.
     static std::unique_ptr<HtmlPage> parse(std::string_view html, const std::string& baseURL,
-                                           const StyleSheets& sheets, render::Size viewport);
+                                           const StyleSheets& sheets, render::Size viewport,
+                                           const Images& images = {});
+
+    // What a page names, absolute and once each, as its parse would list them.
+    struct Resources {
+        std::vector<std::string> missingStyleSheets;
+        std::vector<std::string> imageURLs;
+    };
+    // Much cheaper than parse: no text is measured and nothing laid out, so a loader learns
+    // what to fetch before it parses the page for good.
+    static Resources resourcesOf(std::string_view html, const std::string& baseURL,
+                                 const StyleSheets& sheets, render::Size viewport);
+    // Whether the HTML could name a style sheet of its own (a link or an import); when not,
+    // a loader needs no look at its resources before parsing it.
+    static bool mayNameStyleSheets(std::string_view html);
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
@@ -34,6 +52,7 @@ public:
     // An image the page named has arrived; the next layout gives boxes without a size of
     // their own the image's size in points.
     void setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image);
+    bool hasImage(const std::string& url) const;
 
     // Lays the page out for a viewport (again only when the viewport or an image changed);
     // answers the size of the content.
@@ -46,6 +65,9 @@ public:
 
 private:
     HtmlPage();
+    static std::unique_ptr<HtmlPage> parseOnly(std::string_view html, const std::string& baseURL,
+                                               const StyleSheets& sheets, render::Size viewport,
+                                               const Images& images, bool measuring);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
