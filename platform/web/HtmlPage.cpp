@@ -79,7 +79,6 @@ public:
     HtmlPage::Images images;
     render::Canvas* canvas = nullptr; // while drawing
     render::Rect visible;
-    bool measuring = true; // off: words count as empty (a look at what the page names)
 
     litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                    litehtml::font_style italic, unsigned int decoration,
@@ -99,9 +98,6 @@ public:
     }
     void delete_font(litehtml::uint_ptr font) override { fonts_.remove(font); }
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr font) override {
-        if (!measuring) {
-            return 0;
-        }
         return static_cast<int>(std::lround(fonts_.textWidth(font, text ? text : "")));
     }
     void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr font,
@@ -304,43 +300,19 @@ HtmlPage::~HtmlPage() {
     }
 }
 
-std::unique_ptr<HtmlPage> HtmlPage::parseOnly(std::string_view html, const std::string& baseURL,
-                                              const StyleSheets& sheets, render::Size viewport,
-                                              const Images& images, bool measuring) {
+std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& baseURL,
+                                          const StyleSheets& sheets, render::Size viewport,
+                                          const Images& images) {
     std::unique_ptr<HtmlPage> page(new HtmlPage());
     page->impl_ = std::make_unique<Impl>(baseURL, viewport);
     PageContainer& c = page->impl_->container;
     c.sheets = &sheets;
     c.images = images;
-    c.measuring = measuring;
     const std::string text(html); // the parser wants a terminated string
     page->impl_->document = litehtml::document::createFromUTF8(text.c_str(), &c, &sharedContext());
     c.sheets = nullptr;
-    return page;
-}
-
-std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& baseURL,
-                                          const StyleSheets& sheets, render::Size viewport,
-                                          const Images& images) {
-    auto page = parseOnly(html, baseURL, sheets, viewport, images, true);
     page->layout(viewport);
     return page;
-}
-
-HtmlPage::Resources HtmlPage::resourcesOf(std::string_view html, const std::string& baseURL,
-                                          const StyleSheets& sheets, render::Size viewport) {
-    auto page = parseOnly(html, baseURL, sheets, viewport, {}, false);
-    PageContainer& c = page->impl_->container;
-    return {std::move(c.missingSheets), std::move(c.imageURLs)};
-}
-
-bool HtmlPage::mayNameStyleSheets(std::string_view html) {
-    auto contains = [html](std::string_view word) {
-        return std::search(html.begin(), html.end(), word.begin(), word.end(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
-               }) != html.end();
-    };
-    return contains("<link") || contains("@import");
 }
 
 const std::string& HtmlPage::title() const {

@@ -25,19 +25,6 @@ public:
     static std::unique_ptr<HtmlPage> parse(std::string_view html, const std::string& baseURL,
                                            const StyleSheets& sheets, render::Size viewport,
                                            const Images& images = {});
-
-    // What a page names, absolute and once each, as its parse would list them.
-    struct Resources {
-        std::vector<std::string> missingStyleSheets;
-        std::vector<std::string> imageURLs;
-    };
-    // Much cheaper than parse: no text is measured and nothing laid out, so a loader learns
-    // what to fetch before it parses the page for good.
-    static Resources resourcesOf(std::string_view html, const std::string& baseURL,
-                                 const StyleSheets& sheets, render::Size viewport);
-    // Whether the HTML could name a style sheet of its own (a link or an import); when not,
-    // a loader needs no look at its resources before parsing it.
-    static bool mayNameStyleSheets(std::string_view html);
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
@@ -65,9 +52,6 @@ public:
 
 private:
     HtmlPage();
-    static std::unique_ptr<HtmlPage> parseOnly(std::string_view html, const std::string& baseURL,
-                                               const StyleSheets& sheets, render::Size viewport,
-                                               const Images& images, bool measuring);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -8,6 +8,7 @@
 #include "platform/net/ImageDecoder.h"
 #include "platform/net/MediaType.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageScan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -133,12 +134,7 @@ void PageLoad::fetchPage() {
 void PageLoad::pageArrived(std::string baseURL, std::string html) {
     baseURL_ = baseURL.empty() ? url_ : std::move(baseURL);
     html_ = std::make_shared<const std::string>(std::move(html));
-    // A page that names no sheet of its own is parsed for good at once.
-    if (HtmlPage::mayNameStyleSheets(*html_)) {
-        lookForResources();
-    } else {
-        parse();
-    }
+    lookForResources();
 }
 
 template <typename Result>
@@ -158,21 +154,19 @@ void PageLoad::onWorker(std::function<Result()> work, void (PageLoad::*done)(Res
 }
 
 void PageLoad::lookForResources() {
-    onWorker<HtmlPage::Resources>(
-        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_] {
-            return HtmlPage::resourcesOf(*html, baseURL, sheets, viewport);
-        },
+    onWorker<PageScan::Resources>(
+        [html = html_, baseURL = baseURL_] { return PageScan::scan(*html, baseURL); },
         &PageLoad::resourcesFound);
 }
 
-void PageLoad::resourcesFound(HtmlPage::Resources resources) {
+void PageLoad::resourcesFound(PageScan::Resources resources) {
     // The sheets first: the page waits for them, and they take the open connection.
-    if (!resources.missingStyleSheets.empty()) {
+    if (!resources.styleSheets.empty()) {
         ++sheetRounds_;
-        fetchStyleSheets(resources.missingStyleSheets);
+        fetchStyleSheets(resources.styleSheets);
     }
-    fetchImages(resources.imageURLs);
-    if (resources.missingStyleSheets.empty()) {
+    fetchImages(resources.images);
+    if (resources.styleSheets.empty()) {
         parse();
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/net/NetError.h"
 #include "platform/render/Canvas.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageScan.h"
 
 #include <cstddef>
 #include <functional>
@@ -64,7 +65,7 @@ private:
     template <typename Result>
     void onWorker(std::function<Result()> work, void (PageLoad::*done)(Result));
     void lookForResources();
-    void resourcesFound(HtmlPage::Resources resources);
+    void resourcesFound(PageScan::Resources resources);
     void parse();
     void parsed(std::shared_ptr<HtmlPage> page);
     void fetchStyleSheets(const std::vector<std::string>& urls);
