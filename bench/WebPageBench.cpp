@@ -108,6 +108,11 @@ void measure(const char* name, const std::string& url, int runs, bool viewOnly, 
                 "fetch of %d file%s %.2f ms + litehtml parse and layout %.2f ms)   ratio %.2f\n",
                 name, height, v * 1e3, t * 1e3, files, files == 1 ? "" : "s", median(fetch) * 1e3,
                 median(layout) * 1e3, v / t);
+    // On a busy machine the medians carry other programs' work; the best runs carry least.
+    const double bv = *std::min_element(view.begin(), view.end());
+    const double bt = *std::min_element(total.begin(), total.end());
+    std::printf("%s best of %d: page drawn %.2f ms   floor %.2f ms   ratio %.2f\n", name, runs,
+                bv * 1e3, bt * 1e3, bv / bt);
 }
 
 std::string paragraphs(int count) {
