@@ -18,6 +18,8 @@ namespace {
 // Pages and their pictures: generous for a phone, small enough to refuse a runaway reply.
 constexpr size_t kMaxPageBytes = 4u << 20;
 constexpr size_t kMaxResourceBytes = 8u << 20; // a style sheet or an image
+// Up to this size a page's markup is scanned for its files on the main thread.
+constexpr size_t kQuickScanBytes = 4u << 10;
 
 // What the device's web view asks for; it takes no brotli.
 constexpr const char* kAcceptEncoding = "Accept-Encoding: gzip, deflate";
@@ -134,7 +136,12 @@ void PageLoad::fetchPage() {
 void PageLoad::pageArrived(std::string baseURL, std::string html) {
     baseURL_ = baseURL.empty() ? url_ : std::move(baseURL);
     html_ = std::make_shared<const std::string>(std::move(html));
-    lookForResources();
+    // A short page is looked through at once: the trip to the worker and back costs more.
+    if (html_->size() <= kQuickScanBytes) {
+        resourcesFound(PageScan::scan(*html_, baseURL_));
+    } else {
+        lookForResources();
+    }
 }
 
 template <typename Result>
