@@ -45,8 +45,10 @@ public:
     // answers the size of the content.
     render::Size layout(render::Size viewport);
     render::Size contentSize() const;
-    // Draws what lies within `visible` (page points) at the canvas's origin.
-    void draw(render::Canvas& canvas, const render::Rect& visible) const;
+    // Draws what lies within `visible` (page points) at the canvas's origin, on `backdrop`
+    // unless the page's own background hides it there.
+    void draw(render::Canvas& canvas, const render::Rect& visible,
+              const render::Color& backdrop = {0, 0, 0, 0}) const;
     // The absolute address of the link under a page point, if any.
     std::optional<std::string> linkAt(double x, double y) const;
 
