@@ -137,10 +137,14 @@ void PageLoad::pageArrived(std::string baseURL, std::string html) {
     baseURL_ = baseURL.empty() ? url_ : std::move(baseURL);
     html_ = std::make_shared<const std::string>(std::move(html));
     // A short page is looked through at once: the trip to the worker and back costs more.
+    // A long one waits for the scan only when it may link a sheet: the worker does one thing
+    // at a time, and the parse names the pictures too.
     if (html_->size() <= kQuickScanBytes) {
         resourcesFound(PageScan::scan(*html_, baseURL_));
-    } else {
+    } else if (PageScan::mayLinkStyleSheets(*html_)) {
         lookForResources();
+    } else {
+        parse();
     }
 }
 

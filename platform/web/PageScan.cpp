@@ -4,6 +4,8 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <unordered_set>
 
@@ -80,6 +82,13 @@ Resources scan(std::string_view html, const std::string& baseURL) {
         }
     }
     return {resolved(base, sheets), resolved(base, images)};
+}
+
+bool mayLinkStyleSheets(std::string_view html) {
+    constexpr std::string_view tag = "<link";
+    return std::search(html.begin(), html.end(), tag.begin(), tag.end(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           }) != html.end();
 }
 
 } // namespace PageScan

@@ -18,4 +18,8 @@ struct Resources {
 // `baseURL` is the page's own absolute address; a <base> on the page takes over from it.
 Resources scan(std::string_view html, const std::string& baseURL);
 
+// Whether the markup could link a style sheet at all (much cheaper than a scan): a page that
+// links none can be parsed for good at once.
+bool mayLinkStyleSheets(std::string_view html);
+
 } // namespace PageScan

@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"Empty", "", {}, {}}),
     [](const testing::TestParamInfo<ScanCase>& info) { return std::string(info.param.name); });
 
+TEST(PageScanTest, TellsWhetherAPageMayLinkASheet) {
+    EXPECT_TRUE(PageScan::mayLinkStyleSheets("<p>x</p><LINK rel=stylesheet href=a.css>"));
+    EXPECT_TRUE(PageScan::mayLinkStyleSheets("<link"));
+    EXPECT_FALSE(PageScan::mayLinkStyleSheets("<p>a <b>linked</b> list</p><img src=a.png>"));
+    EXPECT_FALSE(PageScan::mayLinkStyleSheets(""));
+}
+
 // The scan is a hint for the parse that follows: on a page of links and pictures both name
 // the same files.
 TEST(PageScanTest, AgreesWithTheParse) {
