@@ -1,8 +1,12 @@
 // The web view's cost a user feels: from the start of a load to the page drawn on a scale-2
 // screen (HTML, style sheet and pictures fetched, laid out, the visible part drawn), for the
-// reference catalogue's about page and for a page of 200 paragraphs, each beside fetching
-// the same files with one curl run.
-// Run by hand: bench_webpage [runs]
+// reference catalogue's about page and for a page of 200 paragraphs. Each is printed beside
+// its floor, measured in the same run: the same files fetched with libcurl on one kept-alive
+// connection and the page parsed and laid out by litehtml alone (WebPageFloor).
+// Run by hand: bench_webpage [runs] [--view-only] [--about-only] [--shot FILE.png]
+//   --view-only skips the floors and --about-only the long page (both for a profiler);
+//   --shot writes the about page's last frame.
+#include "WebPageFloor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIWebView.h"
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,16 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double secondsOf(const std::string& command) {
-    const auto start = Clock::now();
-    const int rc = std::system(command.c_str());
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
-    if (rc != 0) {
-        std::fprintf(stderr, "failed (%d): %s\n", rc, command.c_str());
-        std::exit(1);
-    }
-    return s;
-}
+constexpr double kWidth = 320;
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -51,43 +47,72 @@ public:
 };
 
 // One load into a fresh web view below a navigation bar, then one frame at scale 2.
-double loadAndDraw(const std::string& url, double& pageHeight) {
-    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
-    auto web = UIWebView::initWithFrame(CGRectMake(0, 64, 320, 504));
+double loadAndDraw(const std::string& url, double& pageHeight, const char* shot = nullptr) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, kWidth, 568));
+    auto web = UIWebView::initWithFrame(CGRectMake(0, 64, kWidth, 504));
     auto ends = std::make_shared<Ends>();
     web->setDelegate(ends);
     window->addSubview(web);
     const auto start = Clock::now();
     web->loadRequest(NSURLRequest::requestWithURL(*NSURL::URLWithString(url)));
     RunLoop::main().runUntil([&] { return ends->finished + ends->failed > 0; }, 30);
-    auto canvas = render::Canvas::create(320, 568, 2);
+    auto canvas = render::Canvas::create(kWidth, 568, 2);
     window->render(*canvas);
     const double s = std::chrono::duration<double>(Clock::now() - start).count();
     if (ends->finished != 1) {
         std::exit(1);
     }
     pageHeight = web->pageHeight();
+    if (shot && !canvas->writePNG(shot)) {
+        std::fprintf(stderr, "cannot write %s\n", shot);
+        std::exit(1);
+    }
     return s;
 }
 
-void measure(const char* name, const std::string& url, const std::vector<std::string>& files,
-             int runs) {
+WebPageFloor::Figures floorOf(WebPageFloor& floor, const std::string& url) {
+    WebPageFloor::Figures f;
+    if (!floor.load(url, static_cast<int>(kWidth), f)) {
+        std::fprintf(stderr, "floor: cannot load %s\n", url.c_str());
+        std::exit(1);
+    }
+    return f;
+}
+
+void measure(const char* name, const std::string& url, int runs, bool viewOnly, const char* shot) {
     double height = 0;
     loadAndDraw(url, height); // warm: fonts and connections
-    std::vector<double> view, curl;
-    std::string fetch = "curl -sf";
-    for (const auto& f : files) {
-        fetch += " -o /dev/null '" + f + "'";
+    WebPageFloor floor;
+    if (!viewOnly) {
+        floorOf(floor, url);
     }
+    std::vector<double> view, fetch, layout, total;
+    int files = 0;
     for (int i = 0; i < runs; ++i) {
-        view.push_back(loadAndDraw(url, height));
-        curl.push_back(secondsOf(fetch));
+        view.push_back(loadAndDraw(url, height, i + 1 == runs ? shot : nullptr));
+        if (!viewOnly) {
+            const WebPageFloor::Figures f = floorOf(floor, url);
+            fetch.push_back(f.fetchSeconds);
+            layout.push_back(f.layoutSeconds);
+            total.push_back(f.fetchSeconds + f.layoutSeconds);
+            files = f.files;
+        }
     }
-    const double v = median(view), c = median(curl);
-    std::printf("%s (%.0f pt tall): load start to page drawn %.1f ms   floor (curl of its %zu "
-                "file%s): %.1f ms   ratio %.2f\n",
-                name, height, v * 1000, files.size(), files.size() == 1 ? "" : "s", c * 1000,
-                v / c);
+    const double v = median(view);
+    if (viewOnly) {
+        std::printf("%s (%.0f pt tall): load start to page drawn %.2f ms\n", name, height, v * 1e3);
+        return;
+    }
+    const double t = median(total);
+    std::printf("%s (%.0f pt tall): load start to page drawn %.2f ms   floor %.2f ms (libcurl "
+                "fetch of %d file%s %.2f ms + litehtml parse and layout %.2f ms)   ratio %.2f\n",
+                name, height, v * 1e3, t * 1e3, files, files == 1 ? "" : "s", median(fetch) * 1e3,
+                median(layout) * 1e3, v / t);
+    // On a busy machine the medians carry other programs' work; the best runs carry least.
+    const double bv = *std::min_element(view.begin(), view.end());
+    const double bt = *std::min_element(total.begin(), total.end());
+    std::printf("%s best of %d: page drawn %.2f ms   floor %.2f ms   ratio %.2f\n", name, runs,
+                bv * 1e3, bt * 1e3, bv / bt);
 }
 
 std::string paragraphs(int count) {
@@ -103,7 +128,21 @@ std::string paragraphs(int count) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    int runs = 20;
+    bool viewOnly = false;
+    bool aboutOnly = false;
+    const char* shot = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--view-only") == 0) {
+            viewOnly = true;
+        } else if (std::strcmp(argv[i], "--about-only") == 0) {
+            aboutOnly = true;
+        } else if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc) {
+            shot = argv[++i];
+        } else {
+            runs = std::max(1, std::atoi(argv[i]));
+        }
+    }
     RunLoop::main().adoptCurrentThreadAsMain();
 
     chimora::service::TestCatalogue catalogue(2);
@@ -111,21 +150,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "catalogue: %s\n", catalogue.error().c_str());
         return 1;
     }
-    const std::string base = catalogue.baseURL();
-    measure("about page", base, {base, base + "pages/site.css", base + "pages/logo.png"}, runs);
+    measure("about page", catalogue.baseURL(), runs, viewOnly, shot);
+    if (aboutOnly) {
+        return 0;
+    }
 
     httplib::Server server;
     const std::string long200 = paragraphs(200);
     server.Get("/paragraphs.html", [&](const httplib::Request&, httplib::Response& res) {
         res.set_content(long200, "text/html; charset=utf-8");
     });
+    server.set_tcp_nodelay(true); // as the catalogue service: no delayed-ACK stalls
     const int port = server.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { server.listen_after_bind(); });
     while (!server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/paragraphs.html";
-    measure("200 paragraphs", url, {url}, runs);
+    measure("200 paragraphs", url, runs, viewOnly, nullptr);
     server.stop();
     serving.join();
     return 0;

@@ -1,9 +1,12 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/FontConfiguration.h"
 
+#include "platform/render/LruCache.h"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -76,6 +79,33 @@ PangoFontDescription* description(const Font& font) {
 struct Unref {
     void operator()(gpointer object) const { g_object_unref(object); }
 };
+
+// Shaping is most of what text costs, and pages, lists and labels show the same words
+// again and again: answers and shaped layouts are kept per thread (Pango objects stay on
+// the thread that made them), a bounded number of each.
+constexpr size_t kMeasuredTexts = 4096;
+constexpr size_t kShapedLayouts = 1024;
+
+template <typename T> void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything prepare() is given, text last.
+std::string layoutKey(std::string_view utf8, const Font& font, double maxWidth, LineBreak mode,
+                      int maxLines, double maxHeight) {
+    std::string key;
+    key.reserve(font.family.size() + utf8.size() + 48);
+    key += font.family;
+    key += '\0';
+    appendBytes(key, font.size);
+    key += static_cast<char>((font.bold ? 1 : 0) | (font.italic ? 2 : 0));
+    appendBytes(key, maxWidth);
+    key += static_cast<char>(mode);
+    appendBytes(key, maxLines);
+    appendBytes(key, maxHeight);
+    key.append(utf8);
+    return key;
+}
 
 // One layout per thread for measuring: the per-thread default font map is created once, and
 // reusing the layout avoids building a context for every question.
@@ -192,13 +222,18 @@ Size measureText(std::string_view utf8, const Font& font, double maxWidth, LineB
     if (utf8.empty()) {
         return {0, 0};
     }
+    thread_local LruCache<Size> measured(kMeasuredTexts);
+    std::string key = layoutKey(utf8, font, maxWidth, mode, maxLines, 0);
+    if (const Size* known = measured.find(key)) {
+        return *known;
+    }
     PangoLayout* layout = measuringLayout();
     prepare(layout, utf8, font, maxWidth, mode, maxLines, 0);
     double w = widthOfLines(layout, maxLines);
     if (maxWidth > 0) {
         w = std::min(w, maxWidth);
     }
-    return {w, heightOfLines(layout, maxLines)};
+    return measured.put(std::move(key), {w, heightOfLines(layout, maxLines)});
 }
 
 double lineHeight(const Font& font) {
@@ -245,33 +280,85 @@ FontMetrics fontMetrics(const Font& font) {
 
 namespace text {
 
+namespace {
+
+using Transform = std::array<double, 4>; // a canvas's scale and rotation, without the offset
+
+// A drawing context follows the canvas transform, so it is kept apart from the measuring
+// one (whose matrix stays the identity); one per transform, so that the layouts shaped for
+// one stay valid while another is drawn. Pango counts every update of a context as a change
+// that reshapes its layouts, so a context is updated only when it is made or when the
+// surface's font options differ from the last ones it took.
+struct DrawingContext {
+    std::unique_ptr<PangoContext, Unref> context;
+    std::unique_ptr<cairo_font_options_t, void (*)(cairo_font_options_t*)> surfaceOptions{
+        cairo_font_options_create(), cairo_font_options_destroy};
+    bool updated = false;
+};
+
+PangoContext* drawingContext(cairo_t* cr, Transform& transform) {
+    thread_local std::map<Transform, DrawingContext> contexts;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    transform = {m.xx, m.yx, m.xy, m.yy};
+    DrawingContext& d = contexts[transform];
+    if (!d.context) {
+        useOwnFontConfiguration();
+        d.context.reset(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+        configure(d.context.get());
+    }
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_surface_get_font_options(cairo_get_target(cr), options);
+    if (!d.updated || !cairo_font_options_equal(options, d.surfaceOptions.get())) {
+        pango_cairo_update_context(cr, d.context.get());
+        d.surfaceOptions.reset(options);
+        d.updated = true;
+    } else {
+        cairo_font_options_destroy(options);
+    }
+    return d.context.get();
+}
+
+PangoAlignment alignmentFor(TextAlign align) {
+    switch (align) {
+    case TextAlign::Center:
+        return PANGO_ALIGN_CENTER;
+    case TextAlign::Right:
+        return PANGO_ALIGN_RIGHT;
+    default:
+        return PANGO_ALIGN_LEFT;
+    }
+}
+
+// A layout for drawing, shaped once for its text, font, box, alignment and transform.
+PangoLayout* shapedLayout(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font,
+                          TextAlign align, LineBreak mode, int maxLines) {
+    using Layout = std::unique_ptr<PangoLayout, Unref>;
+    thread_local LruCache<Layout> shaped(kShapedLayouts);
+    Transform transform;
+    PangoContext* ctx = drawingContext(cr, transform);
+    // Only an ellipsis depends on the box's height.
+    const double maxHeight = ellipsizeFor(mode) == PANGO_ELLIPSIZE_NONE ? 0 : r.h;
+    std::string key = layoutKey(utf8, font, r.w, mode, maxLines, maxHeight);
+    appendBytes(key, transform);
+    key += static_cast<char>(align);
+    if (Layout* known = shaped.find(key)) {
+        return known->get();
+    }
+    Layout layout(pango_layout_new(ctx));
+    prepare(layout.get(), utf8, font, r.w, mode, maxLines, r.h);
+    pango_layout_set_alignment(layout.get(), alignmentFor(align));
+    return shaped.put(std::move(key), std::move(layout)).get();
+}
+
+} // namespace
+
 void draw(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font, const Color& c,
           TextAlign align, LineBreak mode, int maxLines) {
     if (utf8.empty() || r.w <= 0 || r.h <= 0) {
         return;
     }
-    // A drawing context follows the canvas transform, so it is kept apart from the
-    // measuring one (whose matrix stays the identity).
-    thread_local std::unique_ptr<PangoContext, Unref> ctx = [] {
-        useOwnFontConfiguration();
-        PangoContext* c = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        configure(c);
-        return std::unique_ptr<PangoContext, Unref>(c);
-    }();
-    pango_cairo_update_context(cr, ctx.get());
-    PangoLayout* layout = pango_layout_new(ctx.get());
-    prepare(layout, utf8, font, r.w, mode, maxLines, r.h);
-    switch (align) {
-    case TextAlign::Left:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
-        break;
-    case TextAlign::Center:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-        break;
-    case TextAlign::Right:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
-        break;
-    }
+    PangoLayout* layout = shapedLayout(cr, utf8, r, font, align, mode, maxLines);
     double visible = heightOfLines(layout, maxLines);
     cairo_save(cr);
     // Lines past the limit (or past the rect when no ellipsis shortened them) are cut off.
@@ -281,7 +368,6 @@ void draw(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font, c
     cairo_move_to(cr, r.x, r.y);
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
-    g_object_unref(layout);
 }
 
 } // namespace text

@@ -39,8 +39,7 @@ public:
         }
         const render::Rect area{x0, y0, x1 - x0, y1 - y0};
         // A page draws on white unless it paints its own background.
-        canvas.fillRect(area, {1, 1, 1, 1});
-        page_->draw(canvas, area);
+        page_->draw(canvas, area, {1, 1, 1, 1});
     }
 
     void touchesBegan(UITouch&) override {}

@@ -54,6 +54,32 @@ render::Rect intersection(const render::Rect& a, const render::Rect& b) {
     return {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
 }
 
+// Whether the root's background, which the layout engine paints first and the container
+// spreads over all of `visible`, is opaque there: then a backdrop beneath would be painted
+// over at once. Only for whole points, where neither fill blends at its edges.
+bool hidesBackdrop(litehtml::document& doc, const render::Rect& visible) {
+    const auto root = doc.root();
+    if (!root || !root->is_visible() || root->get_display() == litehtml::display_inline ||
+        root->get_display() == litehtml::display_table_row) {
+        return false;
+    }
+    const litehtml::background* bg = root->get_background();
+    if (!bg || bg->m_color.alpha != 255) {
+        return false;
+    }
+    for (double v : {visible.x, visible.y, visible.w, visible.h}) {
+        if (v != std::floor(v)) {
+            return false;
+        }
+    }
+    // The engine paints it only where the root's padding box meets what is drawn.
+    litehtml::position box = root->get_placement();
+    box += root->get_paddings();
+    box += root->get_borders();
+    return box.left() <= visible.x && box.top() <= visible.y &&
+           box.right() >= visible.x + visible.w && box.bottom() >= visible.y + visible.h;
+}
+
 litehtml::context& sharedContext() {
     static litehtml::context* context = [] {
         auto* c = new litehtml::context();
@@ -76,7 +102,7 @@ public:
     const HtmlPage::StyleSheets* sheets = nullptr; // while parsing
     std::vector<std::string> missingSheets;
     std::vector<std::string> imageURLs;
-    std::map<std::string, std::shared_ptr<const render::Bitmap>> images;
+    HtmlPage::Images images;
     render::Canvas* canvas = nullptr; // while drawing
     render::Rect visible;
 
@@ -301,11 +327,13 @@ HtmlPage::~HtmlPage() {
 }
 
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& baseURL,
-                                          const StyleSheets& sheets, render::Size viewport) {
+                                          const StyleSheets& sheets, render::Size viewport,
+                                          const Images& images) {
     std::unique_ptr<HtmlPage> page(new HtmlPage());
     page->impl_ = std::make_unique<Impl>(baseURL, viewport);
     PageContainer& c = page->impl_->container;
     c.sheets = &sheets;
+    c.images = images;
     const std::string text(html); // the parser wants a terminated string
     page->impl_->document = litehtml::document::createFromUTF8(text.c_str(), &c, &sharedContext());
     c.sheets = nullptr;
@@ -334,6 +362,10 @@ void HtmlPage::setImage(const std::string& url, std::shared_ptr<const render::Bi
     impl_->laidOutFor.reset();
 }
 
+bool HtmlPage::hasImage(const std::string& url) const {
+    return impl_->container.images.count(url) > 0;
+}
+
 render::Size HtmlPage::layout(render::Size viewport) {
     if (impl_->laidOutFor && impl_->laidOutFor->w == viewport.w &&
         impl_->laidOutFor->h == viewport.h) {
@@ -357,8 +389,12 @@ render::Size HtmlPage::contentSize() const {
     return impl_->contentSize;
 }
 
-void HtmlPage::draw(render::Canvas& canvas, const render::Rect& visible) const {
+void HtmlPage::draw(render::Canvas& canvas, const render::Rect& visible,
+                    const render::Color& backdrop) const {
     auto& doc = impl_->document;
+    if (backdrop.a > 0 && !(doc && hidesBackdrop(*doc, visible))) {
+        canvas.fillRect(visible, backdrop);
+    }
     if (!doc) {
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // One web page: its HTML parsed with its style sheets, laid out for a viewport and drawn on
 // a canvas. The page never fetches anything: it names the style sheets and images it
-// wants, and whoever loads it hands them over. Main thread only.
+// wants, and whoever loads it hands them over. A page may be parsed and laid out on a worker
+// thread; from then on it belongs to one thread at a time (the main thread once shown).
 #include "platform/render/Canvas.h"
 
 #include <map>
@@ -15,11 +16,15 @@ class HtmlPage {
 public:
     // Style sheets by absolute address.
     using StyleSheets = std::map<std::string, std::string>;
+    // Images by absolute address; null for one that could not be had.
+    using Images = std::map<std::string, std::shared_ptr<const render::Bitmap>>;
 
-    // `baseURL` is the page's own absolute address. Sheets the page links to or imports are
-    // taken from `sheets`; the missing ones are listed in missingStyleSheets().
+    // Parsed and laid out for `viewport`. `baseURL` is the page's own absolute address.
+    // Sheets the page links to or imports are taken from `sheets`; the missing ones are
+    // listed in missingStyleSheets(). `images` already at hand are laid out at their sizes.
     static std::unique_ptr<HtmlPage> parse(std::string_view html, const std::string& baseURL,
-                                           const StyleSheets& sheets, render::Size viewport);
+                                           const StyleSheets& sheets, render::Size viewport,
+                                           const Images& images = {});
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
@@ -34,13 +39,16 @@ public:
     // An image the page named has arrived; the next layout gives boxes without a size of
     // their own the image's size in points.
     void setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image);
+    bool hasImage(const std::string& url) const;
 
     // Lays the page out for a viewport (again only when the viewport or an image changed);
     // answers the size of the content.
     render::Size layout(render::Size viewport);
     render::Size contentSize() const;
-    // Draws what lies within `visible` (page points) at the canvas's origin.
-    void draw(render::Canvas& canvas, const render::Rect& visible) const;
+    // Draws what lies within `visible` (page points) at the canvas's origin, on `backdrop`
+    // unless the page's own background hides it there.
+    void draw(render::Canvas& canvas, const render::Rect& visible,
+              const render::Color& backdrop = {0, 0, 0, 0}) const;
     // The absolute address of the link under a page point, if any.
     std::optional<std::string> linkAt(double x, double y) const;
 

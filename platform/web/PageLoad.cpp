@@ -1,11 +1,14 @@
 #include "platform/web/PageLoad.h"
 
+#include "platform/foundation/NSOperation.h"
+#include "platform/foundation/NSOperationQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/BackgroundQueue.h"
 #include "platform/net/DataRequest.h"
 #include "platform/net/MediaType.h"
 #include "platform/render/ImageCodec.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageScan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,12 +18,38 @@ namespace {
 // Pages and their pictures: generous for a phone, small enough to refuse a runaway reply.
 constexpr size_t kMaxPageBytes = 4u << 20;
 constexpr size_t kMaxResourceBytes = 8u << 20; // a style sheet or an image
+// Up to this size a page's markup is scanned for its files on the main thread.
+constexpr size_t kQuickScanBytes = 4u << 10;
 
 // What the device's web view asks for; it takes no brotli.
 constexpr const char* kAcceptEncoding = "Accept-Encoding: gzip, deflate";
 
 // A page's pixel is one point, as on the device's web view.
 constexpr double kPageImageScale = 1;
+
+// Work of one load on the page worker.
+class PageWork final : public NSOperation {
+public:
+    explicit PageWork(std::function<void()> body) : body_(std::move(body)) {}
+    void main() override {
+        body_();
+        body_ = nullptr; // what it holds goes before the operation counts as finished
+    }
+
+private:
+    std::function<void()> body_;
+};
+
+// Parsing and laying out pages, one at a time: each thread that measures text opens its
+// own fonts, so one long-lived worker does it all. Never destroyed, like the network's.
+NSOperationQueue& pageWorker() {
+    static NSOperationQueue* queue = [] {
+        auto* q = new NSOperationQueue();
+        q->setMaxConcurrentOperationCount(1);
+        return q;
+    }();
+    return *queue;
+}
 
 } // namespace
 
@@ -45,6 +74,10 @@ void PageLoad::cancel() {
         return;
     }
     cancelled_ = true;
+    if (work_) {
+        work_->cancel();
+        work_.reset();
+    }
     for (auto& r : requests_) {
         r->cancel();
     }
@@ -93,19 +126,51 @@ void PageLoad::fetchPage() {
 
 void PageLoad::pageArrived(std::string baseURL, std::string html) {
     baseURL_ = baseURL.empty() ? url_ : std::move(baseURL);
-    html_ = std::move(html);
-    parse();
+    html_ = std::make_shared<const std::string>(std::move(html));
+    // A short page is looked through at once: the trip to the worker and back costs more.
+    // A long one waits for the scan only when it may link a sheet: the worker does one thing
+    // at a time, and the parse names the pictures too.
+    if (html_->size() <= kQuickScanBytes) {
+        resourcesFound(PageScan::scan(*html_, baseURL_));
+    } else if (PageScan::mayLinkStyleSheets(*html_)) {
+        lookForResources();
+    } else {
+        parse();
+    }
 }
 
-void PageLoad::parse() {
-    page_ = HtmlPage::parse(html_, baseURL_, sheets_, viewport_);
-    const auto& missing = page_->missingStyleSheets();
-    if (!missing.empty() && sheetRounds_ < kMaxStyleSheetRounds) {
+template <typename Result>
+void PageLoad::onWorker(std::function<Result()> work, void (PageLoad::*done)(Result)) {
+    auto operation = std::make_shared<PageWork>(
+        [weak = weak_from_this(), work = std::move(work), done]() mutable {
+            auto result = std::make_shared<Result>(work());
+            dispatchMain([weak, result, done] {
+                if (auto self = weak.lock(); self && !self->cancelled_) {
+                    self->work_.reset();
+                    ((*self).*done)(std::move(*result));
+                }
+            });
+        });
+    work_ = operation;
+    pageWorker().addOperation(std::move(operation));
+}
+
+void PageLoad::lookForResources() {
+    onWorker<PageScan::Resources>(
+        [html = html_, baseURL = baseURL_] { return PageScan::scan(*html, baseURL); },
+        &PageLoad::resourcesFound);
+}
+
+void PageLoad::resourcesFound(PageScan::Resources resources) {
+    // The sheets first: the page waits for them, and they take the open connection.
+    if (!resources.styleSheets.empty()) {
         ++sheetRounds_;
-        fetchStyleSheets(missing);
-        return;
+        fetchStyleSheets(resources.styleSheets);
     }
-    show();
+    fetchImages(resources.images);
+    if (resources.styleSheets.empty()) {
+        parse();
+    }
 }
 
 void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
@@ -127,61 +192,88 @@ void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
     }
 }
 
-void PageLoad::show() {
-    html_.clear();
-    html_.shrink_to_fit();
-    std::vector<std::string> images = page_->imageURLs();
-    if (images.size() > kMaxImages) {
-        images.resize(kMaxImages);
+void PageLoad::parse() {
+    // The images that came so far are laid out with the page; later ones are handed over.
+    onWorker<std::shared_ptr<HtmlPage>>(
+        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_,
+         images = images_]() -> std::shared_ptr<HtmlPage> {
+            return HtmlPage::parse(*html, baseURL, sheets, viewport, images);
+        },
+        &PageLoad::parsed);
+}
+
+void PageLoad::parsed(std::shared_ptr<HtmlPage> page) {
+    fetchImages(page->imageURLs());
+    const auto& missing = page->missingStyleSheets();
+    if (!missing.empty() && sheetRounds_ < kMaxStyleSheetRounds) {
+        ++sheetRounds_;
+        fetchStyleSheets(missing);
+        return;
     }
-    imagesPending_ = images.size();
+    for (auto& [url, image] : images_) {
+        if (image && !page->hasImage(url)) {
+            page->setImage(url, image);
+        }
+    }
+    images_.clear();
+    page_ = std::move(page);
+    show();
+}
+
+void PageLoad::show() {
+    html_.reset();
     // Events may cancel this load (a delegate starting another): hold on to ourselves.
     auto self = shared_from_this();
     if (events_.pageReady) {
         events_.pageReady(page_);
     }
-    if (cancelled_) {
-        return;
-    }
-    if (images.empty()) {
-        auto finished = std::move(events_.finished);
-        cancel();
-        if (finished) {
-            finished();
-        }
-        return;
-    }
-    for (const auto& url : images) {
-        fetchImage(url);
+    if (!cancelled_) {
+        finishWhenComplete();
     }
 }
 
-void PageLoad::fetchImage(const std::string& url) {
-    request(url, "image/png,image/*;q=0.8,*/*;q=0.5", kMaxResourceBytes)
-        ->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
-                                               DataRequest::Reply reply) {
-            auto self = weak.lock();
-            if (!self || self->cancelled_) {
-                return;
-            }
-            if (error) {
-                self->imageDone(url, nullptr);
-                return;
-            }
-            // Decoding stays off the main thread; the result comes back to it.
-            BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
-                auto bitmap = render::decodeImage(body, kPageImageScale);
-                dispatchMain([weak, url, bitmap = std::move(bitmap)]() mutable {
-                    if (auto self = weak.lock(); self && !self->cancelled_) {
-                        self->imageDone(url, std::move(bitmap));
-                    }
+void PageLoad::fetchImages(const std::vector<std::string>& urls) {
+    for (const auto& url : urls) {
+        if (imagesAsked_.size() >= kMaxImages) {
+            return;
+        }
+        if (!imagesAsked_.insert(url).second) {
+            continue;
+        }
+        ++imagesPending_;
+        request(url, "image/png,image/*;q=0.8,*/*;q=0.5", kMaxResourceBytes)
+            ->start([weak = weak_from_this(), url](const std::optional<NetError>& error,
+                                                   DataRequest::Reply reply) {
+                auto self = weak.lock();
+                if (!self || self->cancelled_) {
+                    return;
+                }
+                if (error) {
+                    self->imageDone(url, nullptr);
+                    return;
+                }
+                // Decoding stays off the main thread; the result comes back to it.
+                BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
+                    auto bitmap = render::decodeImage(body, kPageImageScale);
+                    dispatchMain([weak, url, bitmap = std::move(bitmap)]() mutable {
+                        if (auto self = weak.lock(); self && !self->cancelled_) {
+                            self->imageDone(url, std::move(bitmap));
+                        }
+                    });
                 });
             });
-        });
+    }
 }
 
 void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
     auto self = shared_from_this();
+    --imagesPending_;
+    if (!page_) {
+        if (image) {
+            images_[url] = std::move(image); // the page takes it when it is parsed
+        }
+        return;
+    }
     if (image) {
         page_->setImage(url, std::move(image));
         if (events_.imageArrived) {
@@ -191,12 +283,17 @@ void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::B
             return;
         }
     }
-    if (--imagesPending_ == 0) {
-        auto finished = std::move(events_.finished);
-        cancel();
-        if (finished) {
-            finished();
-        }
+    finishWhenComplete();
+}
+
+void PageLoad::finishWhenComplete() {
+    if (!page_ || imagesPending_ > 0) {
+        return;
+    }
+    auto finished = std::move(events_.finished);
+    cancel();
+    if (finished) {
+        finished();
     }
 }
 

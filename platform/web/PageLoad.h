@@ -1,23 +1,29 @@
 #pragma once
-// One load of a web page: its HTML, then the style sheets it names, then its images, all
-// fetched by the network layer's worker and handed over on the main thread. The page is
-// shown as soon as its style sheets are in; images follow one by one. A missing style
-// sheet or image is left out; only the page itself can make the load fail: no connection,
-// a host that does not resolve, an error status, a time-out or a reply that is not HTML.
+// One load of a web page: its HTML, then the style sheets and images it names (the images
+// alongside the sheets), all fetched by the network layer's worker. Parsing and laying out
+// run on a worker of their own, so a long page never holds up the main thread; the laid-out
+// page is handed to the main thread, which alone draws it. The page is shown as soon as its
+// style sheets are in, with the images that came before it; later ones follow one by one.
+// A missing style sheet or image is left out; only the page itself can make the load fail:
+// no connection, a host that does not resolve, an error status, a time-out or a reply that
+// is not HTML.
 //
 // Every event arrives on the main thread; after cancel() (or destruction) none does.
 #include "platform/net/NetError.h"
 #include "platform/render/Canvas.h"
+#include "platform/web/HtmlPage.h"
+#include "platform/web/PageScan.h"
 
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class DataRequest;
-class HtmlPage;
+class NSOperation;
 
 class PageLoad : public std::enable_shared_from_this<PageLoad> {
 public:
@@ -26,7 +32,8 @@ public:
         std::function<void(const std::shared_ptr<HtmlPage>& page)> pageReady;
         // An image of the shown page arrived: lay it out again.
         std::function<void()> imageArrived;
-        // Once: the page and everything it named were fetched (images may have failed).
+        // Once, after pageReady: the page and everything it named were fetched (images may
+        // have failed).
         std::function<void()> finished;
         // Once, instead of finished: the page itself could not be had.
         std::function<void(const NetError& error)> failed;
@@ -53,11 +60,19 @@ public:
 private:
     void fetchPage();
     void pageArrived(std::string baseURL, std::string html);
+    // Runs `work` on the page worker, then `done` with its result on the main thread, unless
+    // this load ended meanwhile.
+    template <typename Result>
+    void onWorker(std::function<Result()> work, void (PageLoad::*done)(Result));
+    void lookForResources();
+    void resourcesFound(PageScan::Resources resources);
     void parse();
+    void parsed(std::shared_ptr<HtmlPage> page);
     void fetchStyleSheets(const std::vector<std::string>& urls);
     void show();
-    void fetchImage(const std::string& url);
+    void fetchImages(const std::vector<std::string>& urls);
     void imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image);
+    void finishWhenComplete();
     void fail(const NetError& error);
     std::shared_ptr<DataRequest> request(const std::string& url, const char* accept,
                                          size_t maxBytes);
@@ -68,12 +83,15 @@ private:
     Events events_;
     bool cancelled_ = false;
     std::vector<std::shared_ptr<DataRequest>> requests_;
+    std::shared_ptr<NSOperation> work_; // on the page worker, if any
 
     std::string baseURL_;
-    std::string html_;
+    std::shared_ptr<const std::string> html_;
     std::map<std::string, std::string> sheets_;
     int sheetRounds_ = 0;
     size_t sheetsPending_ = 0;
-    std::shared_ptr<HtmlPage> page_;
+    std::shared_ptr<HtmlPage> page_; // once shown
+    std::set<std::string> imagesAsked_;
+    HtmlPage::Images images_; // arrived before the page was shown
     size_t imagesPending_ = 0;
 };

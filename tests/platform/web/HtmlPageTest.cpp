@@ -305,3 +305,54 @@ TEST(HtmlPageDocument, OnlyTheVisiblePartIsDrawn) {
     EXPECT_EQ(c.find("Paragraph0"), nullptr);
     EXPECT_EQ(c.find("Paragraph199"), nullptr);
 }
+
+// The backdrop goes beneath the page unless the page's own opaque background covers all that
+// is drawn; what the canvas shows is the same either way.
+struct BackdropCase {
+    const char* name;
+    std::string html;
+    render::Rect visible;
+    bool backdropDrawn;
+};
+
+class HtmlPageBackdrop : public testing::TestWithParam<BackdropCase> {};
+
+TEST_P(HtmlPageBackdrop, IsDrawnOnlyWhereThePageLetsItShow) {
+    const BackdropCase& bc = GetParam();
+    auto page = parse(bc.html);
+    RecordingCanvas c;
+    page->draw(c, bc.visible, {1, 1, 1, 1});
+    ASSERT_FALSE(c.fills.empty());
+    const bool backdropFirst =
+        hasFill(c, bc.visible, 1, 1, 1) && sameColor(c.fills.front().color, 1, 1, 1);
+    EXPECT_EQ(backdropFirst, bc.backdropDrawn);
+    if (!bc.backdropDrawn) {
+        // The page's own fill covers the whole visible part instead.
+        EXPECT_TRUE(hasFill(c, bc.visible, 0.2, 0.4, 0.6));
+    }
+}
+
+const std::string kLongBlue = "<body style='background:#336699'><p>" + words(400) + "</p></body>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlPageBackdrop,
+    testing::Values(BackdropCase{"OpaquePage", kLongBlue, {0, 100, 320, 400}, false},
+                    BackdropCase{
+                        "NoBackground", "<p>" + words(400) + "</p>", {0, 100, 320, 400}, true},
+                    BackdropCase{"SeeThroughBackground",
+                                 "<body style='background:rgba(51,102,153,0.5)'><p>" + words(400) +
+                                     "</p></body>",
+                                 {0, 100, 320, 400},
+                                 true},
+                    BackdropCase{"BelowTheEndOfThePage",
+                                 "<body style='background:#336699'><p>short</p></body>",
+                                 {0, 0, 320, 2000},
+                                 true},
+                    BackdropCase{"BetweenPoints", kLongBlue, {0, 100.5, 320, 400}, true},
+                    BackdropCase{"RootWithAMargin",
+                                 "<html style='margin:8px'><body style='background:#336699'>"
+                                 "<p>" +
+                                     words(400) + "</p></body></html>",
+                                 {0, 100, 320, 400},
+                                 true}),
+    [](const testing::TestParamInfo<BackdropCase>& info) { return std::string(info.param.name); });

@@ -85,11 +85,17 @@ protected:
 
 } // namespace
 
-TEST_F(UIWebViewTest, APageWithItsStyleSheetAndImageStartsThenFinishes) {
+// A short page is looked through for its files at once, a long one on the page worker.
+class UIWebViewPageSize : public UIWebViewTest, public testing::WithParamInterface<size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(ShortAndLong, UIWebViewPageSize, testing::Values(0, 64 << 10));
+
+TEST_P(UIWebViewPageSize, APageWithItsStyleSheetAndImageStartsThenFinishes) {
     server.set("/page.html",
                {200, "text/html",
                 "<html><head><title>Hello</title><link rel='stylesheet' href='css/site.css'>"
-                "</head><body><h1>Welcome</h1><img src='pic.png'><p>Text</p></body></html>"});
+                "</head><body><h1>Welcome</h1><img src='pic.png'><p>Text</p><!-- " +
+                    std::string(GetParam(), '.') + " --></body></html>"});
     server.set("/css/site.css", {200, "text/css", "h1 { color: #ff0000 }"});
     server.set("/pic.png", {200, "image/png", PageServer::png(40, 30)});
 
