@@ -1,6 +1,6 @@
 #include "service/CatalogueStore.h"
 
-#include "service/VersionOrder.h"
+#include "platform/foundation/NumericCompare.h"
 
 #include <sqlite3.h>
 
@@ -314,7 +314,7 @@ std::optional<Release> CatalogueStore::latestRelease() {
     std::optional<Release> best;
     while (s.step()) {
         Release r{s.text(0), s.text(1), s.text(2)};
-        if (!best || VersionOrder::compare(r.version, best->version) >= 0)
+        if (!best || compareNumeric(r.version, best->version) >= 0)
             best = std::move(r);
     }
     return best;

@@ -1,5 +1,6 @@
 // chimora-catalogue: the reference catalogue service and its operator commands.
 
+#include "platform/foundation/IntegerText.h"
 #include "service/CatalogueOperator.h"
 #include "service/CatalogueSeeder.h"
 #include "service/CatalogueServer.h"
@@ -179,15 +180,7 @@ std::unique_ptr<CatalogueStore> openStore(const fs::path& db) {
 }
 
 std::optional<long long> parseNumber(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used != s.size())
-            return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
+    return parseInteger<long long>(s);
 }
 
 bool wantsHelp(int argc, char** argv) {

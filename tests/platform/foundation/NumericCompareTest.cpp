@@ -27,6 +27,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1.10", "1.9", 1}, Case{"2.0", "1.9.9", 1}, Case{"1.0", "1.0", 0},
         Case{"1.0", "1.0.1", -1}, Case{"1.2.3", "1.2.10", -1}, Case{"10", "9", 1},
         Case{"2", "10", -1},
+        // Versions the catalogue service orders its releases by.
+        Case{"1.10", "1.10", 0}, Case{"1.0.1", "1.0", 1}, Case{"1.01", "1.1", 0},
+        Case{"1.2b", "1.2a", 1}, Case{"", "1", -1}, Case{"1.0", "1.0beta", -1},
+        Case{"99999999999999999999999", "99999999999999999999998", 1},
         // Leading zeros: equal by value; a differing digit further on still decides.
         Case{"01", "1", 0}, Case{"v007", "v7", 0}, Case{"1.05", "1.5", 0}, Case{"1.05", "1.6", -1},
         // Runs longer than any integer type.
