@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"file9.caf", "file10.caf", -1},
         // Digits against other characters by their code unit ('.' < '0' < 'a').
         Case{"1.1", "11", -1}, Case{"a1", "aa", -1},
+        // Ill-formed UTF-8 reads as U+FFFD.
+        Case{"a\xff", "a\xef\xbf\xbd", 0}, Case{"\xff", "z", 1},
         // Code units, not bytes: U+FF01 sorts after a character outside the basic plane.
         Case{"\xEF\xBC\x81", "\xF0\x9F\x94\x94", 1},
         Case{"\xE4\xB8\xAD"
