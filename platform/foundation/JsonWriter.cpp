@@ -3,6 +3,17 @@
 #include <charconv>
 #include <cmath>
 
+namespace {
+
+// Shortest text that reads back as the same number.
+template <class Number> void appendDecimal(std::string& out, Number number) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, number);
+    out.append(buf, r.ptr);
+}
+
+} // namespace
+
 void JsonWriter::appendString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
@@ -123,25 +134,19 @@ JsonWriter& JsonWriter::value(double number) {
         return integer(static_cast<int64_t>(number));
     }
     separate();
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, number);
-    out_.append(buf, r.ptr);
+    appendDecimal(out_, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::integer(int64_t number) {
     separate();
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, number);
-    out_.append(buf, r.ptr);
+    appendDecimal(out_, number);
     return *this;
 }
 
 JsonWriter& JsonWriter::unsignedInteger(uint64_t number) {
     separate();
-    char buf[24];
-    const auto r = std::to_chars(buf, buf + sizeof buf, number);
-    out_.append(buf, r.ptr);
+    appendDecimal(out_, number);
     return *this;
 }
 

@@ -3,19 +3,15 @@
 #include "platform/foundation/DeviceHost.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/SearchPaths.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/StringsFile.h"
 
 #include <algorithm>
 
 namespace {
 
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<NSBundle>& sharedBundle() {
-    static std::shared_ptr<NSBundle> bundle;
+SharedInstance<NSBundle>& sharedBundle() {
+    static SharedInstance<NSBundle> bundle;
     return bundle;
 }
 
@@ -26,16 +22,12 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 } // namespace
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
-    std::lock_guard lock(sharedMutex());
-    if (!sharedBundle()) {
-        sharedBundle() = std::make_shared<NSBundle>("/Applications/Chimora.app");
-    }
-    return sharedBundle();
+    return sharedBundle().get(
+        [] { return std::make_shared<NSBundle>("/Applications/Chimora.app"); });
 }
 
 void NSBundle::resetMainBundleForTesting() {
-    std::lock_guard lock(sharedMutex());
-    sharedBundle().reset();
+    sharedBundle().resetForTesting();
 }
 
 NSBundle::NSBundle(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}

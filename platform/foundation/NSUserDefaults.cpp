@@ -3,6 +3,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/SearchPaths.h"
+#include "platform/foundation/SharedInstance.h"
 
 #include <charconv>
 
@@ -11,34 +12,26 @@ namespace {
 // Used when the bundle names no identifier (a bundle without Info.plist).
 constexpr const char* kFallbackIdentifier = "com.chimora.Chimora";
 
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<NSUserDefaults>& sharedDefaults() {
-    static std::shared_ptr<NSUserDefaults> defaults;
+SharedInstance<NSUserDefaults>& sharedDefaults() {
+    static SharedInstance<NSUserDefaults> defaults;
     return defaults;
 }
 
 } // namespace
 
 std::shared_ptr<NSUserDefaults> NSUserDefaults::standardUserDefaults() {
-    std::lock_guard lock(sharedMutex());
-    if (!sharedDefaults()) {
+    return sharedDefaults().get([] {
         const std::string identifier =
             NSBundle::mainBundle()->bundleIdentifier().value_or(kFallbackIdentifier);
         const std::string library =
             NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, true).front();
-        sharedDefaults() = std::make_shared<NSUserDefaults>(
+        return std::make_shared<NSUserDefaults>(
             stringByAppendingPathComponent(library, "Preferences/" + identifier + ".plist"));
-    }
-    return sharedDefaults();
+    });
 }
 
 void NSUserDefaults::resetStandardUserDefaultsForTesting() {
-    std::lock_guard lock(sharedMutex());
-    sharedDefaults().reset();
+    sharedDefaults().resetForTesting();
 }
 
 NSUserDefaults::NSUserDefaults(std::string devicePath) : devicePath_(std::move(devicePath)) {}
