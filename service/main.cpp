@@ -1,5 +1,6 @@
 // chimora-catalogue: the reference catalogue service and its operator commands.
 
+#include "platform/foundation/CommandLineOptions.h"
 #include "platform/foundation/IntegerText.h"
 #include "service/CatalogueOperator.h"
 #include "service/CatalogueSeeder.h"
@@ -9,7 +10,6 @@
 #include "service/ToneFile.h"
 #include "service/ToneImporter.h"
 
-#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -41,7 +41,8 @@ commands:
   config     read or set the online parameters
   release    announce a new version of the app
 
-Run "chimora-catalogue <command> --help" for a command's options.
+Run "chimora-catalogue <command> --help" for a command's options; an option's value
+follows it as the next argument or after "=" (--port 8642, --port=8642).
 )";
 
 const char* const kServeHelp =
@@ -113,34 +114,32 @@ version to apps whose version is older. PATH is the address the app opens to upd
 
 struct Args {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> values; // by name without the dashes
     std::map<std::string, bool> flags;
     std::string error;
 };
 
-// Splits options of the form "--name value" and "--flag" from positional arguments.
+// The command's arguments after its name: "--name value" or "--name=value", "--flag", and
+// positional arguments.
 Args parseArgs(int argc, char** argv, int from, const std::vector<std::string>& valued,
                const std::vector<std::string>& flagNames) {
+    auto dashed = [](const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const auto& n : names)
+            out.push_back("--" + n);
+        return out;
+    };
+    const auto parsed = CommandLineOptions(dashed(valued), dashed(flagNames))
+                            .parse(std::vector<std::string>(argv + from, argv + argc));
     Args a;
-    for (int i = from; i < argc; ++i) {
-        std::string s = argv[i];
-        if (s.rfind("--", 0) == 0 && s.size() > 2) {
-            std::string name = s.substr(2);
-            if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
-                if (i + 1 >= argc) {
-                    a.error = "option " + s + " needs a value";
-                    return a;
-                }
-                a.values[name] = argv[++i];
-            } else if (std::find(flagNames.begin(), flagNames.end(), name) != flagNames.end()) {
-                a.flags[name] = true;
-            } else {
-                a.error = "unknown option " + s;
-                return a;
-            }
-        } else {
-            a.positional.push_back(s);
-        }
+    a.error = parsed.error;
+    for (const auto& arg : parsed.arguments) {
+        if (arg.name.empty())
+            a.positional.push_back(*arg.value);
+        else if (arg.value)
+            a.values[arg.name.substr(2)] = *arg.value;
+        else
+            a.flags[arg.name.substr(2)] = true;
     }
     return a;
 }
