@@ -1,6 +1,7 @@
 #include "host/device/DeviceOptions.h"
 
 #include "platform/foundation/CommandLineOptions.h"
+#include "platform/foundation/IntegerText.h"
 
 #include <charconv>
 #include <chrono>
@@ -19,13 +20,7 @@ std::optional<int> readInt(const std::string& text, size_t pos, size_t len) {
     if (pos + len > text.size()) {
         return std::nullopt;
     }
-    int value = 0;
-    const char* first = text.data() + pos;
-    auto [ptr, ec] = std::from_chars(first, first + len, value);
-    if (ec != std::errc() || ptr != first + len) {
-        return std::nullopt;
-    }
-    return value;
+    return parseInteger<int>(std::string_view(text).substr(pos, len));
 }
 
 std::optional<double> readPositive(const std::string& text) {
