@@ -100,6 +100,10 @@ int runChimora(int argc, char** argv,
         std::cout << host::usageText();
         return 0;
     }
+    if (o.version) {
+        std::cout << "chimora " << CHIMORA_VERSION << "\n";
+        return 0;
+    }
 
     // A root that was never initialised still gets the home folders a phone always has.
     auto init = host::initDevice(o.deviceRoot, {});

@@ -1,20 +1,8 @@
 #include "service/ByteRange.h"
 
-#include <charconv>
+#include "platform/foundation/IntegerText.h"
 
 namespace chimora::service {
-
-namespace {
-
-std::optional<unsigned long long> number(std::string_view s) {
-    unsigned long long v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return v;
-}
-
-} // namespace
 
 std::optional<ByteRange> ByteRange::parse(std::string_view header, std::size_t size) {
     ByteRange whole;
@@ -31,14 +19,14 @@ std::optional<ByteRange> ByteRange::parse(std::string_view header, std::size_t s
     ByteRange r;
     r.whole = false;
     if (a.empty()) {
-        auto n = number(b);
+        auto n = parseInteger<unsigned long long>(b);
         if (!n || *n == 0 || size == 0)
             return std::nullopt;
         r.first = *n >= size ? 0 : size - static_cast<std::size_t>(*n);
         r.last = size - 1;
         return r;
     }
-    auto from = number(a);
+    auto from = parseInteger<unsigned long long>(a);
     if (!from || *from >= size)
         return std::nullopt;
     r.first = static_cast<std::size_t>(*from);
@@ -46,7 +34,7 @@ std::optional<ByteRange> ByteRange::parse(std::string_view header, std::size_t s
         r.last = size - 1;
         return r;
     }
-    auto to = number(b);
+    auto to = parseInteger<unsigned long long>(b);
     if (!to || *to < *from)
         return std::nullopt;
     r.last = *to >= size ? size - 1 : static_cast<std::size_t>(*to);

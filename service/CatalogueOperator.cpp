@@ -1,5 +1,6 @@
 #include "service/CatalogueOperator.h"
 
+#include "platform/foundation/PercentEscapes.h"
 #include "service/CatalogueStore.h"
 
 #include <cstdio>
@@ -33,17 +34,7 @@ std::string utc(int64_t seconds, const char* format) {
 
 // Client bytes that could break the line or drive the terminal, as %XX.
 std::string printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x21 || c == 0x7f) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return percentEscaped(text, PercentAllowed::printable());
 }
 
 bool isPlainFileName(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
+#include "service/ToneImporter.h"
 
 #include <array>
 #include <cmath>
@@ -104,7 +105,7 @@ void CatalogueSeeder::seed(CatalogueStore& store, const std::filesystem::path& f
     std::filesystem::create_directories(filesDir, ec);
     if (ec)
         throw std::runtime_error("cannot create " + filesDir.string() + ": " + ec.message());
-
+    const ToneImporter importer(filesDir);
     Random rng(options.seed);
     std::set<std::string> used;
     std::vector<Tone> tones;
@@ -122,25 +123,19 @@ void CatalogueSeeder::seed(CatalogueStore& store, const std::filesystem::path& f
         uint64_t popularity = rng.below(1000);
         t.downloads = static_cast<int32_t>(popularity * popularity / 100);
         t.time = options.latestTime - static_cast<int64_t>(rng.below(120 * 86400));
-        t.file = std::to_string(t.id) + ".caf";
-        t.icon = std::to_string(t.id) + ".png";
 
-        auto wave = static_cast<ToneFile::Wave>(rng.below(4));
-        if (!ToneFile::writeMelody(filesDir / t.file, melody(rng), wave))
-            throw std::runtime_error("cannot write " + (filesDir / t.file).string());
-        auto info = ToneFile::inspect(filesDir / t.file);
-        auto bytes = std::filesystem::file_size(filesDir / t.file, ec);
-        if (!info || ec)
-            throw std::runtime_error("cannot read back " + (filesDir / t.file).string());
-        t.duration = std::max(1, static_cast<int32_t>(std::lround(info->seconds)));
-        t.size = std::round(static_cast<double>(bytes) / 1024.0 * 10) / 10;
-
+        const auto wave = static_cast<ToneFile::Wave>(rng.below(4));
+        const auto notes = melody(rng);
         IconPainter::Look look;
         look.background = rng.pick(kBackgrounds);
         look.foreground = rng.pick(kForegrounds);
         look.shape = static_cast<IconPainter::Shape>(rng.below(6));
-        if (!IconPainter::paint(filesDir / t.icon, look))
-            throw std::runtime_error("cannot write " + (filesDir / t.icon).string());
+        importer.writeFiles(
+            t,
+            [&](const std::filesystem::path& path) {
+                return ToneFile::writeMelody(path, notes, wave);
+            },
+            look);
         tones.push_back(std::move(t));
     }
     IconPainter::paint(filesDir / "app.png", {0x171722, 0x58a230, IconPainter::Shape::Note});

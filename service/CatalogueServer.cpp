@@ -1,21 +1,20 @@
 #include "service/CatalogueServer.h"
 
+#include "platform/foundation/IntegerText.h"
+#include "platform/foundation/JsonWriter.h"
+#include "platform/foundation/NumericCompare.h"
 #include "service/ByteRange.h"
 #include "service/CatalogueStore.h"
 #include "service/HttpServer.h"
 #include "service/PageFiles.h"
-#include "service/VersionOrder.h"
 
 #include <atomic>
 #include <cctype>
-#include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 namespace chimora::service {
 
@@ -30,67 +29,13 @@ constexpr size_t kKeepAliveRequests = 1000;
 // Online parameters may name the service itself without knowing where it will listen.
 constexpr std::string_view kBasePlaceholder = "{{base}}";
 
-std::string jsonString(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string jsonNumber(double v) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc())
-        return "0";
-    return std::string(buf, end);
-}
-
 void replyJson(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
     res.set_content(body, "application/json");
 }
 
 void replyError(httplib::Response& res, int status, std::string_view message) {
-    replyJson(res, status, "{\"error\":" + jsonString(message) + "}");
-}
-
-// A whole decimal number in int32 range; anything else (empty, signs alone, trailing text,
-// overflow) is refused.
-std::optional<int32_t> parseInt(const std::string& s) {
-    int32_t v = 0;
-    auto first = s.data(), last = s.data() + s.size();
-    if (first != last && *first == '+')
-        return std::nullopt;
-    auto [end, ec] = std::from_chars(first, last, v);
-    if (s.empty() || ec != std::errc() || end != last)
-        return std::nullopt;
-    return v;
+    replyJson(res, status, JsonWriter().beginObject().member("error", message).endObject().take());
 }
 
 // The integer parameter `name`, or an explanation of what is wrong with it.
@@ -104,7 +49,7 @@ std::optional<int32_t> intParam(const httplib::Request& req, const char* name, s
         error = std::string("parameter ") + name + " is given more than once";
         return std::nullopt;
     }
-    auto v = parseInt(req.get_param_value(name));
+    auto v = parseInteger<int32_t>(req.get_param_value(name));
     if (!v)
         error = std::string("parameter ") + name + " is not an integer";
     return v;
@@ -134,7 +79,7 @@ bool isVersionText(std::string_view s) {
 std::optional<int32_t> idFromFileName(const std::string& name, std::string_view ext) {
     if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
         return std::nullopt;
-    auto id = parseInt(name.substr(0, name.size() - ext.size()));
+    auto id = parseInteger<int32_t>(std::string_view(name).substr(0, name.size() - ext.size()));
     if (!id || *id <= 0)
         return std::nullopt;
     return id;
@@ -298,26 +243,27 @@ public:
             return replyError(res, 400, "unknown type");
         auto page = store->page(*type, *pageIndex, *pageSize);
         std::string base = baseFor(req);
-        std::string out = "{\"hasMore\":";
-        out += page.hasMore ? "true" : "false";
-        out += ",\"updateTime\":" + std::to_string(page.updateTime) + ",\"items\":[";
-        bool first = true;
+        JsonWriter out;
+        out.beginObject()
+            .member("hasMore", page.hasMore)
+            .member("updateTime", page.updateTime)
+            .key("items")
+            .beginArray();
         for (const auto& t : page.items) {
-            if (!first)
-                out += ',';
-            first = false;
-            std::string id = std::to_string(t.id);
-            out += "{\"id\":" + id;
-            out += ",\"name\":" + jsonString(t.name);
-            out += ",\"iconURL\":" + jsonString(base + "icons/" + id + ".png");
-            out += ",\"duration\":" + std::to_string(t.duration);
-            out += ",\"size\":" + jsonNumber(t.size);
-            out += ",\"numberDownloads\":" + std::to_string(t.downloads);
-            out += ",\"downloadURL\":" + jsonString(base + "files/" + id + ".caf");
-            out += ",\"time\":" + std::to_string(t.time) + "}";
+            const std::string id = std::to_string(t.id);
+            out.beginObject()
+                .member("id", t.id)
+                .member("name", t.name)
+                .member("iconURL", base + "icons/" + id + ".png")
+                .member("duration", t.duration)
+                .member("size", t.size)
+                .member("numberDownloads", t.downloads)
+                .member("downloadURL", base + "files/" + id + ".caf")
+                .member("time", t.time)
+                .endObject();
         }
-        out += "]}";
-        replyJson(res, 200, out);
+        out.endArray().endObject();
+        replyJson(res, 200, out.take());
     }
 
     void report(const httplib::Request& req, httplib::Response& res) {
@@ -329,8 +275,13 @@ public:
             return replyError(res, 404, "no tone " + std::to_string(*id));
         auto t = store->tone(*id);
         replyJson(res, 200,
-                  "{\"ok\":true,\"id\":" + std::to_string(*id) +
-                      ",\"numberDownloads\":" + std::to_string(t ? t->downloads : 0) + "}");
+                  JsonWriter()
+                      .beginObject()
+                      .member("ok", true)
+                      .member("id", *id)
+                      .member("numberDownloads", t ? t->downloads : 0)
+                      .endObject()
+                      .take());
     }
 
     void file(const httplib::Request& req, httplib::Response& res) {
@@ -371,7 +322,7 @@ public:
         if (!range) {
             res.status = 416;
             res.set_header("Content-Range", "bytes */" + std::to_string(data.size()));
-            return res.set_content("{\"error\":\"range not satisfiable\"}", "application/json");
+            return replyError(res, 416, "range not satisfiable");
         }
         if (range->whole) {
             res.status = 200;
@@ -386,16 +337,12 @@ public:
 
     void onlineConfig(const httplib::Request& req, httplib::Response& res) {
         std::string base = baseFor(req);
-        std::string out = "{";
-        bool first = true;
-        for (const auto& [key, value] : store->allConfig()) {
-            if (!first)
-                out += ',';
-            first = false;
-            out += jsonString(key) + ":" + jsonString(replaceAll(value, kBasePlaceholder, base));
-        }
-        out += "}";
-        replyJson(res, 200, out);
+        JsonWriter out;
+        out.beginObject();
+        for (const auto& [key, value] : store->allConfig())
+            out.member(key, replaceAll(value, kBasePlaceholder, base));
+        out.endObject();
+        replyJson(res, 200, out.take());
     }
 
     void checkUpdate(const httplib::Request& req, httplib::Response& res) {
@@ -408,14 +355,19 @@ public:
             return replyError(res, 400, "parameter version is not a version");
         auto latest = store->latestRelease();
         if (!latest)
-            return replyJson(res, 200, "{\"update\":false}");
-        bool newer = VersionOrder::compare(latest->version, current) > 0;
+            return replyJson(res, 200,
+                             JsonWriter().beginObject().member("update", false).endObject().take());
+        bool newer = compareNumeric(latest->version, current) > 0;
         std::string base = baseFor(req);
         replyJson(res, 200,
-                  std::string("{\"update\":") + (newer ? "true" : "false") + ",\"version\":" +
-                      jsonString(latest->version) + ",\"update_log\":" + jsonString(latest->log) +
-                      ",\"path\":" + jsonString(replaceAll(latest->path, kBasePlaceholder, base)) +
-                      "}");
+                  JsonWriter()
+                      .beginObject()
+                      .member("update", newer)
+                      .member("version", latest->version)
+                      .member("update_log", latest->log)
+                      .member("path", replaceAll(latest->path, kBasePlaceholder, base))
+                      .endObject()
+                      .take());
     }
 
     // Replies name the service by its public address; a wildcard listener uses the address

@@ -1,6 +1,6 @@
 #include "service/CatalogueStore.h"
 
-#include "service/VersionOrder.h"
+#include "platform/foundation/NumericCompare.h"
 
 #include <sqlite3.h>
 
@@ -225,16 +225,18 @@ bool CatalogueStore::incrementDownloads(int32_t id) {
     return exists.step();
 }
 
+int32_t CatalogueStore::nextToneIdLocked() {
+    Statement next(db_, "SELECT COALESCE(MAX(id), 0) + 1 FROM tones");
+    next.step();
+    const int64_t id = next.integer(0);
+    if (id > INT32_MAX)
+        throw StoreError("no identifier left");
+    return static_cast<int32_t>(id);
+}
+
 int32_t CatalogueStore::addTone(const Tone& t) {
     std::lock_guard lock(mutex_);
-    int64_t id = t.id;
-    if (id == 0) {
-        Statement next(db_, "SELECT COALESCE(MAX(id), 0) + 1 FROM tones");
-        next.step();
-        id = next.integer(0);
-        if (id > INT32_MAX)
-            throw StoreError("no identifier left");
-    }
+    const int64_t id = t.id != 0 ? t.id : nextToneIdLocked();
     Statement s(db_, std::string("INSERT INTO tones(") + kToneColumns +
                          ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     s.bind(1, id)
@@ -249,6 +251,15 @@ int32_t CatalogueStore::addTone(const Tone& t) {
         .bind(10, t.file);
     s.step();
     return static_cast<int32_t>(id);
+}
+
+Tone CatalogueStore::addNewTone(Tone tone, const std::function<void(Tone&)>& prepare) {
+    transaction([&] {
+        tone.id = nextToneIdLocked();
+        prepare(tone);
+        addTone(tone);
+    });
+    return tone;
 }
 
 void CatalogueStore::removeAllTones() {
@@ -314,7 +325,7 @@ std::optional<Release> CatalogueStore::latestRelease() {
     std::optional<Release> best;
     while (s.step()) {
         Release r{s.text(0), s.text(1), s.text(2)};
-        if (!best || VersionOrder::compare(r.version, best->version) >= 0)
+        if (!best || compareNumeric(r.version, best->version) >= 0)
             best = std::move(r);
     }
     return best;

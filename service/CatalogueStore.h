@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -66,6 +67,11 @@ public:
     bool incrementDownloads(int32_t id);
     // Answers the identifier the tone was stored under.
     int32_t addTone(const Tone& tone);
+    // Adds a tone under the next free identifier. `prepare` gets the tone with its identifier
+    // before the row is written (to name and write its files) and may throw to add nothing.
+    // Other writers, in this process or another, wait meanwhile: two adds never pick the
+    // same identifier. Answers the stored tone.
+    Tone addNewTone(Tone tone, const std::function<void(Tone&)>& prepare);
     void removeAllTones();
     // Answers the removed tone; absent when no tone has this identifier.
     std::optional<Tone> removeTone(int32_t id);
@@ -96,6 +102,7 @@ public:
 private:
     class Statement;
     void execLocked(const char* sql, bool check = true);
+    int32_t nextToneIdLocked();
 
     sqlite3* db_ = nullptr;
     std::recursive_mutex mutex_;

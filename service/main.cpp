@@ -1,21 +1,21 @@
 // chimora-catalogue: the reference catalogue service and its operator commands.
 
+#include "platform/foundation/CommandLineOptions.h"
+#include "platform/foundation/IntegerText.h"
 #include "service/CatalogueOperator.h"
 #include "service/CatalogueSeeder.h"
 #include "service/CatalogueServer.h"
 #include "service/CatalogueStore.h"
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
+#include "service/ToneImporter.h"
 
-#include <algorithm>
 #include <climits>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -41,7 +41,8 @@ commands:
   config     read or set the online parameters
   release    announce a new version of the app
 
-Run "chimora-catalogue <command> --help" for a command's options.
+Run "chimora-catalogue <command> --help" for a command's options; an option's value
+follows it as the next argument or after "=" (--port 8642, --port=8642).
 )";
 
 const char* const kServeHelp =
@@ -113,34 +114,32 @@ version to apps whose version is older. PATH is the address the app opens to upd
 
 struct Args {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> values; // by name without the dashes
     std::map<std::string, bool> flags;
     std::string error;
 };
 
-// Splits options of the form "--name value" and "--flag" from positional arguments.
+// The command's arguments after its name: "--name value" or "--name=value", "--flag", and
+// positional arguments.
 Args parseArgs(int argc, char** argv, int from, const std::vector<std::string>& valued,
                const std::vector<std::string>& flagNames) {
+    auto dashed = [](const std::vector<std::string>& names) {
+        std::vector<std::string> out;
+        for (const auto& n : names)
+            out.push_back("--" + n);
+        return out;
+    };
+    const auto parsed = CommandLineOptions(dashed(valued), dashed(flagNames))
+                            .parse(std::vector<std::string>(argv + from, argv + argc));
     Args a;
-    for (int i = from; i < argc; ++i) {
-        std::string s = argv[i];
-        if (s.rfind("--", 0) == 0 && s.size() > 2) {
-            std::string name = s.substr(2);
-            if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
-                if (i + 1 >= argc) {
-                    a.error = "option " + s + " needs a value";
-                    return a;
-                }
-                a.values[name] = argv[++i];
-            } else if (std::find(flagNames.begin(), flagNames.end(), name) != flagNames.end()) {
-                a.flags[name] = true;
-            } else {
-                a.error = "unknown option " + s;
-                return a;
-            }
-        } else {
-            a.positional.push_back(s);
-        }
+    a.error = parsed.error;
+    for (const auto& arg : parsed.arguments) {
+        if (arg.name.empty())
+            a.positional.push_back(*arg.value);
+        else if (arg.value)
+            a.values[arg.name.substr(2)] = *arg.value;
+        else
+            a.flags[arg.name.substr(2)] = true;
     }
     return a;
 }
@@ -176,18 +175,6 @@ std::unique_ptr<CatalogueStore> openStore(const fs::path& db) {
     if (db.has_parent_path())
         fs::create_directories(db.parent_path(), ec);
     return std::make_unique<CatalogueStore>(db);
-}
-
-std::optional<long long> parseNumber(const std::string& s) {
-    try {
-        std::size_t used = 0;
-        long long v = std::stoll(s, &used);
-        if (used != s.size())
-            return std::nullopt;
-        return v;
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 bool wantsHelp(int argc, char** argv) {
@@ -227,7 +214,7 @@ int serve(int argc, char** argv) {
     o.filesDir = filesDirFrom(a);
     o.port = 8642;
     if (auto it = a.values.find("port"); it != a.values.end()) {
-        auto p = parseNumber(it->second);
+        auto p = parseInteger<long long>(it->second);
         if (!p || *p < 0 || *p > 65535)
             return fail("bad port " + it->second, kServeHelp);
         o.port = static_cast<int>(*p);
@@ -266,19 +253,19 @@ int seed(int argc, char** argv) {
                     kSeedHelp);
     CatalogueSeeder::Options o;
     if (auto it = a.values.find("count"); it != a.values.end()) {
-        auto n = parseNumber(it->second);
+        auto n = parseInteger<long long>(it->second);
         if (!n || *n < 0 || *n > 100000)
             return fail("bad count " + it->second, kSeedHelp);
         o.count = static_cast<int>(*n);
     }
     if (auto it = a.values.find("seed"); it != a.values.end()) {
-        auto n = parseNumber(it->second);
+        auto n = parseInteger<long long>(it->second);
         if (!n)
             return fail("bad seed " + it->second, kSeedHelp);
         o.seed = static_cast<uint64_t>(*n);
     }
     if (auto it = a.values.find("time"); it != a.values.end()) {
-        auto n = parseNumber(it->second);
+        auto n = parseInteger<long long>(it->second);
         if (!n || *n <= 0)
             return fail("bad time " + it->second, kSeedHelp);
         o.latestTime = *n;
@@ -294,19 +281,6 @@ int seed(int argc, char** argv) {
     return 0;
 }
 
-bool copyFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    return !ec;
-}
-
-bool looksLikePng(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    char sig[8] = {};
-    in.read(sig, 8);
-    return in && std::string(sig, 8) == "\x89PNG\r\n\x1a\n";
-}
-
 int add(int argc, char** argv) {
     if (wantsHelp(argc, argv))
         return std::cout << kAddHelp, 0;
@@ -319,52 +293,31 @@ int add(int argc, char** argv) {
     auto typeIt = a.values.find("type");
     if (typeIt == a.values.end())
         return fail("--type is required", kAddHelp);
-    auto type = parseNumber(typeIt->second);
+    auto type = parseInteger<long long>(typeIt->second);
     if (!type || *type < 1 || *type > 5)
         return fail("type must be 1 to 5", kAddHelp);
-    auto info = ToneFile::inspect(source);
-    if (!info)
+    if (!ToneFile::inspect(source))
         return fail(source.string() + " is not a readable Core Audio Format file", nullptr);
-    std::optional<fs::path> icon;
+    ToneImporter::IconSource icon = IconPainter::Look{0x2f80ed, 0xffffff, IconPainter::Shape::Note};
     if (auto it = a.values.find("icon"); it != a.values.end()) {
-        if (!looksLikePng(it->second))
+        if (!ToneImporter::isPng(it->second))
             return fail(it->second + " is not a PNG image", nullptr);
-        icon = it->second;
+        icon = fs::path(it->second);
     }
 
-    Tone t;
-    t.name = a.values.count("name") ? a.values["name"] : source.filename().string();
-    if (t.name.size() < 4 || t.name.compare(t.name.size() - 4, 4, ".caf") != 0)
-        t.name += ".caf";
-    t.type = static_cast<int32_t>(*type);
-    t.recommended = a.flags.count("recommended") > 0;
-    t.duration = std::max(1, static_cast<int32_t>(std::lround(info->seconds)));
-    std::error_code ec;
-    auto bytes = fs::file_size(source, ec);
-    if (ec)
-        return fail("cannot read " + source.string(), nullptr);
-    t.size = std::round(static_cast<double>(bytes) / 1024.0 * 10) / 10;
-    t.time = static_cast<int64_t>(std::time(nullptr));
-
+    Tone draft;
+    draft.name = a.values.count("name") ? a.values["name"] : source.filename().string();
+    draft.type = static_cast<int32_t>(*type);
+    draft.recommended = a.flags.count("recommended") > 0;
+    draft.time = static_cast<int64_t>(std::time(nullptr));
     auto store = openStore(dbPathFrom(a));
-    auto filesDir = filesDirFrom(a);
-    fs::create_directories(filesDir, ec);
-    int32_t id = 1;
-    for (const auto& existing : store->allTones())
-        id = std::max(id, existing.id + 1);
-    t.id = id;
-    t.file = std::to_string(id) + ".caf";
-    t.icon = std::to_string(id) + ".png";
-    if (!copyFile(source, filesDir / t.file))
-        return fail("cannot copy the tone into " + filesDir.string(), nullptr);
-    bool iconOk = icon ? copyFile(*icon, filesDir / t.icon)
-                       : IconPainter::paint(filesDir / t.icon,
-                                            {0x2f80ed, 0xffffff, IconPainter::Shape::Note});
-    if (!iconOk)
-        return fail("cannot write the icon into " + filesDir.string(), nullptr);
-    store->addTone(t);
-    std::cout << "added tone " << id << " \"" << t.name << "\" (" << t.duration << " s, " << t.size
-              << " K)\n";
+    try {
+        const Tone t = ToneImporter(filesDirFrom(a)).add(*store, draft, source, icon);
+        std::cout << "added tone " << t.id << " \"" << t.name << "\" (" << t.duration << " s, "
+                  << t.size << " K)\n";
+    } catch (const ImportError& e) {
+        return fail(e.what(), nullptr);
+    }
     return 0;
 }
 
@@ -377,7 +330,7 @@ int list(int argc, char** argv) {
                     kListHelp);
     std::optional<int32_t> type;
     if (auto it = a.values.find("type"); it != a.values.end()) {
-        auto n = parseNumber(it->second);
+        auto n = parseInteger<long long>(it->second);
         if (!n || *n < INT32_MIN || *n > INT32_MAX ||
             !CatalogueStore::isListType(static_cast<int32_t>(*n)))
             return fail("type must be 1 to 5, or 0, -2 or -3", kListHelp);
@@ -394,7 +347,7 @@ int removeTone(int argc, char** argv) {
         return fail(a.error, kRemoveHelp);
     if (a.positional.size() != 1)
         return fail("expected one tone identifier", kRemoveHelp);
-    auto id = parseNumber(a.positional[0]);
+    auto id = parseInteger<long long>(a.positional[0]);
     if (!id || *id < 1 || *id > INT32_MAX)
         return fail("bad identifier " + a.positional[0], kRemoveHelp);
     return CatalogueOperator::remove(dbPathFrom(a), filesDirFrom(a), static_cast<int32_t>(*id),

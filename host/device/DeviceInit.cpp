@@ -1,11 +1,12 @@
 #include "host/device/DeviceInit.h"
 
+#include "platform/foundation/NSUUID.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <numbers>
-#include <random>
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ bool ensureMessenger(const fs::path& root, const fs::path& rootRel, std::string&
             return true;
         }
     }
-    const fs::path rel = rootRel / randomUUIDString() / kMessengerBundle;
+    const fs::path rel = rootRel / NSUUID().UUIDString() / kMessengerBundle;
     fs::create_directories(root / rel, ec);
     if (ec) {
         error = "cannot create " + (root / rel).string() + ": " + ec.message();
@@ -57,23 +58,6 @@ bool ensureMessenger(const fs::path& root, const fs::path& rootRel, std::string&
 }
 
 } // namespace
-
-std::string randomUUIDString() {
-    static const char* kHex = "0123456789ABCDEF";
-    std::random_device device;
-    std::mt19937_64 engine((static_cast<uint64_t>(device()) << 32) ^ device());
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::string out;
-    for (int group : {8, 4, 4, 4, 12}) {
-        if (!out.empty()) {
-            out.push_back('-');
-        }
-        for (int i = 0; i < group; ++i) {
-            out.push_back(kHex[digit(engine)]);
-        }
-    }
-    return out;
-}
 
 std::string messengerToneBytes() {
     constexpr double kRate = 8000;

@@ -25,9 +25,6 @@ struct DeviceInitResult {
 // already holds a messenger gets no second one.
 DeviceInitResult initDevice(const std::filesystem::path& root, const DeviceInitOptions& options);
 
-// Uppercase 8-4-4-4-12 hexadecimal, random.
-std::string randomUUIDString();
-
 // A short valid Core Audio Format file: 16-bit big-endian linear PCM, mono, 8000 Hz tone.
 std::string messengerToneBytes();
 

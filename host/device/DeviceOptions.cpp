@@ -1,5 +1,8 @@
 #include "host/device/DeviceOptions.h"
 
+#include "platform/foundation/CommandLineOptions.h"
+#include "platform/foundation/IntegerText.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -17,13 +20,7 @@ std::optional<int> readInt(const std::string& text, size_t pos, size_t len) {
     if (pos + len > text.size()) {
         return std::nullopt;
     }
-    int value = 0;
-    const char* first = text.data() + pos;
-    auto [ptr, ec] = std::from_chars(first, first + len, value);
-    if (ec != std::errc() || ptr != first + len) {
-        return std::nullopt;
-    }
-    return value;
+    return parseInteger<int>(std::string_view(text).substr(pos, len));
 }
 
 std::optional<double> readPositive(const std::string& text) {
@@ -189,34 +186,30 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
         return result;
     };
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string name = args[i];
-        std::optional<std::string> inlineValue;
-        if (startsWith(name, "--")) {
-            if (size_t eq = name.find('='); eq != std::string::npos) {
-                inlineValue = name.substr(eq + 1);
-                name = name.substr(0, eq);
-            }
+    std::vector<std::string> valued = {"--device-root"};
+    std::vector<std::string> flags = {"--help", "-h"};
+    if (set == OptionSet::Run) {
+        valued.insert(valued.end(), {"--base-url", "--report-url", "--system-version", "--language",
+                                     "--locale", "--screen", "--now", "--script", "--zoom"});
+        flags.insert(flags.end(), {"--headless", "--version"});
+    } else {
+        flags.insert(flags.end(), {"--messenger", "--legacy-messenger"});
+    }
+    const auto parsed = CommandLineOptions(valued, flags).parse(args);
+    if (!parsed.ok()) {
+        return fail(parsed.error);
+    }
+
+    for (const auto& argument : parsed.arguments) {
+        const std::string& name = argument.name;
+        if (name.empty()) {
+            return fail("unknown option: " + *argument.value);
         }
-        const bool takesValue =
-            name == "--device-root" ||
-            (set == OptionSet::Run &&
-             (name == "--base-url" || name == "--report-url" || name == "--system-version" ||
-              name == "--language" || name == "--locale" || name == "--screen" || name == "--now" ||
-              name == "--script" || name == "--zoom"));
-        const bool isFlag = name == "--help" || name == "-h" ||
-                            (set == OptionSet::Run && name == "--headless") ||
-                            (set == OptionSet::DeviceInit &&
-                             (name == "--messenger" || name == "--legacy-messenger"));
-        if (!takesValue && !isFlag) {
-            return fail("unknown option: " + args[i]);
-        }
-        if (isFlag) {
-            if (inlineValue) {
-                return fail(name + " takes no value");
-            }
+        if (!argument.value) {
             if (name == "--help" || name == "-h") {
                 options.help = true;
+            } else if (name == "--version") {
+                options.version = true;
             } else if (name == "--headless") {
                 options.headless = true;
             } else if (name == "--messenger") {
@@ -226,14 +219,7 @@ DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, Opt
             }
             continue;
         }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return fail(name + " needs a value");
-        }
+        const std::string& value = *argument.value;
 
         if (name == "--device-root") {
             if (value.empty()) {
@@ -340,6 +326,7 @@ std::string usageText() {
            "                         is too small)\n"
            "  --script FILE          run an automation script (- for standard input) and exit\n"
            "  --help                 this text\n"
+           "  --version              the program's version\n"
            "\n"
            "device init:\n"
            "  --messenger            install a messenger under\n"

@@ -20,6 +20,7 @@ struct DeviceOptions {
     std::optional<int> zoom;           // window pixels per point, 1 or 2; absent: what fits
     std::optional<std::string> script; // "-" is standard input
     bool help = false;
+    bool version = false;
     // `device init` only.
     bool messenger = false;
     bool legacyMessenger = false;

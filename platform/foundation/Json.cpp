@@ -1,10 +1,11 @@
 #include "platform/foundation/Json.h"
 
+#include "platform/foundation/JsonWriter.h"
+
 #include <simdjson.h>
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 struct Json::Node {
     std::variant<std::monostate, bool, double, std::string, Items, Members> value;
@@ -128,59 +129,6 @@ bool isDecimalText(std::string_view s) {
     return i == s.size();
 }
 
-void appendEscaped(std::string& out, const std::string& s) {
-    out += '"';
-    for (char c : s) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c; // UTF-8 stays as it is
-            }
-        }
-    }
-    out += '"';
-}
-
-void appendNumber(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null"; // JSON has no infinities or NaN
-        return;
-    }
-    char buf[64];
-    std::to_chars_result r;
-    if (v == std::trunc(v) && std::fabs(v) < 1e15) {
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(v));
-    } else {
-        r = std::to_chars(buf, buf + sizeof buf, v);
-    }
-    out.append(buf, r.ptr);
-}
-
 } // namespace
 
 Json::Json() = default;
@@ -298,54 +246,41 @@ const Json::Items& Json::items() const {
 }
 
 namespace {
-void appendJson(std::string& out, const Json& j) {
+void write(JsonWriter& out, const Json& j) {
     switch (j.type()) {
     case Json::Type::Null:
-        out += "null";
+        out.null();
         break;
     case Json::Type::Bool:
-        out += *j.asBool() ? "true" : "false";
+        out.value(*j.asBool());
         break;
     case Json::Type::Number:
-        appendNumber(out, *j.asNumber());
+        out.value(*j.asNumber());
         break;
     case Json::Type::String:
-        appendEscaped(out, *j.asString());
+        out.value(*j.asString());
         break;
-    case Json::Type::Array: {
-        out += '[';
-        bool first = true;
+    case Json::Type::Array:
+        out.beginArray();
         for (const auto& item : j.items()) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            appendJson(out, item);
+            write(out, item);
         }
-        out += ']';
+        out.endArray();
         break;
-    }
-    case Json::Type::Object: {
-        out += '{';
-        bool first = true;
+    case Json::Type::Object:
+        out.beginObject();
         for (const auto& [key, value] : j.members()) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            appendEscaped(out, key);
-            out += ':';
-            appendJson(out, value);
+            out.key(key);
+            write(out, value);
         }
-        out += '}';
+        out.endObject();
         break;
-    }
     }
 }
 } // namespace
 
 std::string Json::serialize() const {
-    std::string out;
-    appendJson(out, *this);
-    return out;
+    JsonWriter out;
+    write(out, *this);
+    return out.take();
 }

@@ -3,49 +3,16 @@
 #include "platform/foundation/DeviceHost.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/SearchPaths.h"
+#include "platform/foundation/SharedInstance.h"
 #include "platform/foundation/StringsFile.h"
 
-#include <plist/plist.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
 
 namespace {
 
-std::mutex& sharedMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<NSBundle>& sharedBundle() {
-    static std::shared_ptr<NSBundle> bundle;
+SharedInstance<NSBundle>& sharedBundle() {
+    static SharedInstance<NSBundle> bundle;
     return bundle;
-}
-
-std::optional<std::string> plistNodeText(plist_t node) {
-    switch (plist_get_node_type(node)) {
-    case PLIST_STRING: {
-        // Not plist_get_string_val, which stops the program on a NUL inside the text. The
-        // library keeps nothing after such a NUL, so the text ends there.
-        uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        return text != nullptr ? std::string(text, strnlen(text, length)) : std::string();
-    }
-    case PLIST_UINT: {
-        uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return std::to_string(value);
-    }
-    case PLIST_BOOLEAN: {
-        uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value ? "1" : "0";
-    }
-    default:
-        return std::nullopt;
-    }
 }
 
 bool startsWith(const std::string& s, const std::string& prefix) {
@@ -55,16 +22,12 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 } // namespace
 
 std::shared_ptr<NSBundle> NSBundle::mainBundle() {
-    std::lock_guard lock(sharedMutex());
-    if (!sharedBundle()) {
-        sharedBundle() = std::make_shared<NSBundle>("/Applications/Chimora.app");
-    }
-    return sharedBundle();
+    return sharedBundle().get(
+        [] { return std::make_shared<NSBundle>("/Applications/Chimora.app"); });
 }
 
 void NSBundle::resetMainBundleForTesting() {
-    std::lock_guard lock(sharedMutex());
-    sharedBundle().reset();
+    sharedBundle().resetForTesting();
 }
 
 NSBundle::NSBundle(std::string bundlePath) : bundlePath_(std::move(bundlePath)) {}
@@ -147,28 +110,24 @@ void NSBundle::loadInfoDictionary() const {
     infoLoaded_ = true;
     auto bytes = NSFileManager::defaultManager()->contentsAtPath(
         stringByAppendingPathComponent(bundlePath_, "Info.plist"));
-    if (!bytes || bytes->empty() || bytes->size() > std::numeric_limits<uint32_t>::max()) {
-        return;
+    if (bytes) {
+        info_ = PropertyList::dictionaryFromBytes(*bytes);
     }
-    plist_t root = nullptr;
-    plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &root);
-    if (root == nullptr) {
-        return;
-    }
-    // Kept as read and looked up by key: the library's readers of keys stop the program
-    // on a key holding a NUL byte, so the keys are never read out of it.
-    info_ = std::shared_ptr<void>(root, [](void* node) { plist_free(static_cast<plist_t>(node)); });
 }
 
 std::optional<std::string> NSBundle::objectForInfoDictionaryKey(const std::string& key) const {
     std::lock_guard lock(mutex_);
     loadInfoDictionary();
-    auto root = static_cast<plist_t>(info_.get());
-    if (root == nullptr || plist_get_node_type(root) != PLIST_DICT) {
+    if (!info_) {
         return std::nullopt;
     }
-    plist_t value = plist_dict_get_item(root, key.c_str());
-    return value != nullptr ? plistNodeText(value) : std::nullopt;
+    if (auto text = info_->textForKey(key)) {
+        return text;
+    }
+    if (auto flag = info_->booleanForKey(key)) {
+        return *flag ? "1" : "0";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> NSBundle::bundleIdentifier() const {

@@ -1,6 +1,8 @@
 #pragma once
 // The app's own bundle, /Applications/Chimora.app: its resources, its Info.plist and its
 // localized string tables.
+#include "platform/foundation/PropertyList.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,7 +27,7 @@ public:
     std::optional<std::string> pathForResource(const std::string& name,
                                                const std::string& type) const;
 
-    // String values of Info.plist (numbers are given in their text form).
+    // String values of Info.plist (numbers are given in their text form, booleans as "1"/"0").
     std::optional<std::string> objectForInfoDictionaryKey(const std::string& key) const;
     std::optional<std::string> bundleIdentifier() const;
 
@@ -49,7 +51,7 @@ private:
     std::string bundlePath_;
     mutable std::mutex mutex_;
     mutable bool infoLoaded_ = false;
-    mutable std::shared_ptr<void> info_; // the property list as read (libplist's plist_t)
+    mutable std::optional<PropertyList> info_;
     mutable std::optional<std::vector<std::string>> localizations_;
     mutable std::map<std::pair<std::string, std::string>, Table> tables_;
 };

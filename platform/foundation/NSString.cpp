@@ -1,5 +1,6 @@
 #include "platform/foundation/NSString.h"
 
+#include <unicode/locid.h>
 #include <unicode/stringoptions.h>
 #include <unicode/unistr.h>
 
@@ -15,8 +16,19 @@ struct Folded {
     std::vector<unsigned> offsets; // per character, plus one past the end: UTF-16 offset
 };
 
+icu::UnicodeString unicode(std::string_view utf8) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
 Folded fold(const std::string& utf8, bool caseless) {
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(utf8);
+    const icu::UnicodeString text = unicode(utf8);
     Folded out;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
@@ -100,9 +112,16 @@ NSRange rangeOfString(const std::string& self, const std::string& text, unsigned
 }
 
 NSComparisonResult caseInsensitiveCompare(const std::string& self, const std::string& text) {
-    const int8_t order = icu::UnicodeString::fromUTF8(self).caseCompare(
-        icu::UnicodeString::fromUTF8(text), U_FOLD_CASE_DEFAULT);
+    const int8_t order = unicode(self).caseCompare(unicode(text), U_FOLD_CASE_DEFAULT);
     return order < 0 ? NSOrderedAscending : order > 0 ? NSOrderedDescending : NSOrderedSame;
+}
+
+std::string uppercaseString(std::string_view self) {
+    return toUtf8(unicode(self).toUpper(icu::Locale::getRoot()));
+}
+
+std::string lowercaseString(std::string_view self) {
+    return toUtf8(unicode(self).toLower(icu::Locale::getRoot()));
 }
 
 } // namespace NSString

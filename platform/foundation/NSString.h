@@ -1,8 +1,10 @@
 #pragma once
-// The device's string search and comparison over UTF-8 text. Positions and lengths count
-// UTF-16 units, as the device's strings do; case folding is Unicode's full folding ("É"
-// matches "é", "ß" matches "SS"). The search is always literal (no canonical equivalence).
+// The device's string search, comparison and case mapping over UTF-8 text, through ICU.
+// Positions and lengths count UTF-16 units, as the device's strings do; case folding is
+// Unicode's full folding ("É" matches "é", "ß" matches "SS"). The search is always literal
+// (no canonical equivalence).
 #include <string>
+#include <string_view>
 
 enum NSStringCompareOptions : unsigned {
     NSCaseInsensitiveSearch = 1,
@@ -33,5 +35,10 @@ namespace NSString {
 NSRange rangeOfString(const std::string& self, const std::string& text, unsigned options);
 
 NSComparisonResult caseInsensitiveCompare(const std::string& self, const std::string& text);
+
+// Case mapping by Unicode's rules for no particular language: "Setting" → "SETTING",
+// "straße" → "STRASSE"; scripts without case stay. Ill-formed UTF-8 comes back as U+FFFD.
+std::string uppercaseString(std::string_view self);
+std::string lowercaseString(std::string_view self);
 
 } // namespace NSString

@@ -99,21 +99,10 @@ std::optional<NSURL> NSURL::URLWithString(const std::string& string) {
 }
 
 NSURL NSURL::fileURLWithPath(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
     NSURL url;
     url.scheme_ = "file";
     url.path_ = withoutTrailingSlash(path.empty() || path.front() != '/' ? "/" + path : path);
-    std::string escaped;
-    for (char ch : url.path_) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (std::isalnum(c) || (c != 0 && std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr)) {
-            escaped += ch;
-        } else {
-            escaped += '%';
-            escaped += kHex[c >> 4];
-            escaped += kHex[c & 0xF];
-        }
-    }
+    const std::string escaped = percentEscaped(url.path_, PercentAllowed::path());
     url.string_ = "file://" + escaped;
     return url;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The app's settings, kept as a property list at
 // /var/mobile/Library/Preferences/<bundle identifier>.plist.
+#include "platform/foundation/PropertyList.h"
+
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,7 +17,6 @@ public:
     // Reads `devicePath` on first use. A file that cannot be read as a dictionary is moved
     // aside to "<path>.corrupt" and the defaults start empty.
     explicit NSUserDefaults(std::string devicePath);
-    ~NSUserDefaults();
     NSUserDefaults(const NSUserDefaults&) = delete;
     NSUserDefaults& operator=(const NSUserDefaults&) = delete;
 
@@ -49,6 +50,5 @@ private:
     mutable std::mutex mutex_;
     mutable bool loaded_ = false;
     bool unsaved_ = false;
-    // The property list dictionary (libplist's plist_t), kept opaque here.
-    mutable void* dict_ = nullptr;
+    mutable PropertyList values_;
 };

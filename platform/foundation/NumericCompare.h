@@ -5,5 +5,6 @@
 #include <string_view>
 
 // Runs that are equal by value are the same even when their leading zeros differ ("01" and
-// "1"); when one string is a prefix of the other, the shorter comes first.
+// "1"); when one string is a prefix of the other, the shorter comes first. A piece of
+// ill-formed UTF-8 compares as U+FFFD.
 int compareNumeric(std::string_view a, std::string_view b);

@@ -1,15 +1,8 @@
 #include "platform/foundation/PercentEscapes.h"
 
-#include <cstring>
+#include "platform/foundation/UnicodeText.h"
 
 namespace {
-
-bool leftUnescaped(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-        return true;
-    }
-    return c != 0 && std::strchr("!$&'()*+,-./:;=?@_~#", c) != nullptr;
-}
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') {
@@ -24,52 +17,49 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isValidUtf8(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t extra;
-        unsigned min;
-        unsigned cp;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) {
-                return false;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
-
 } // namespace
 
-std::string stringByAddingPercentEscapesUsingEncoding(const std::string& text, NSStringEncoding) {
-    static const char kHex[] = "0123456789ABCDEF";
+PercentAllowed::PercentAllowed(std::string_view characters) {
+    for (char c : characters) {
+        allowed_.set(static_cast<unsigned char>(c));
+    }
+}
+
+PercentAllowed PercentAllowed::with(std::string_view characters) const {
+    PercentAllowed out = *this;
+    out.allowed_ |= PercentAllowed(characters).allowed_;
+    return out;
+}
+
+PercentAllowed PercentAllowed::alphanumerics() {
+    return PercentAllowed("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+PercentAllowed PercentAllowed::queryValue() {
+    return alphanumerics().with("-._~");
+}
+
+PercentAllowed PercentAllowed::path() {
+    return alphanumerics().with("-._~!$&'()*+,;=:@/");
+}
+
+PercentAllowed PercentAllowed::printable() {
+    PercentAllowed out;
+    out.allowed_.set();
+    for (unsigned c = 0; c < '!'; ++c) {
+        out.allowed_.reset(c);
+    }
+    out.allowed_.reset(0x7F);
+    return out;
+}
+
+std::string percentEscaped(std::string_view text, const PercentAllowed& allowed) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (leftUnescaped(c)) {
+        if (allowed.contains(c)) {
             out += ch;
         } else {
             out += '%';
@@ -80,8 +70,7 @@ std::string stringByAddingPercentEscapesUsingEncoding(const std::string& text, N
     return out;
 }
 
-std::optional<std::string> stringByReplacingPercentEscapesUsingEncoding(const std::string& text,
-                                                                        NSStringEncoding) {
+std::optional<std::string> percentUnescaped(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -100,7 +89,19 @@ std::optional<std::string> stringByReplacingPercentEscapesUsingEncoding(const st
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    if (!isValidUtf8(out)) {
+    return out;
+}
+
+std::string stringByAddingPercentEscapesUsingEncoding(const std::string& text, NSStringEncoding) {
+    static const PercentAllowed kAllowed =
+        PercentAllowed::alphanumerics().with("!$&'()*+,-./:;=?@_~#");
+    return percentEscaped(text, kAllowed);
+}
+
+std::optional<std::string> stringByReplacingPercentEscapesUsingEncoding(const std::string& text,
+                                                                        NSStringEncoding) {
+    auto out = percentUnescaped(text);
+    if (!out || !UnicodeText::isValidUtf8(*out)) {
         return std::nullopt;
     }
     return out;

@@ -1,47 +1,22 @@
 #include "platform/foundation/StringsFile.h"
 
+#include "platform/foundation/UnicodeText.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace {
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
+// A trailing odd byte is dropped.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    std::string out;
-    auto unit = [&](size_t i) -> uint32_t {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
         const auto a = static_cast<unsigned char>(bytes[i]);
         const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | b) : (b << 8 | a);
-    };
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        uint32_t cp = unit(i);
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 3 < bytes.size()) {
-            const uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        appendUtf8(out, cp);
+        units.push_back(static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a)));
     }
-    return out;
+    return UnicodeText::utf8(units);
 }
 
 class Parser {
@@ -178,22 +153,21 @@ private:
                 break;
             case 'u':
             case 'U': {
-                auto cp = hex4();
-                if (!cp) {
-                    return std::nullopt;
-                }
-                const std::string_view next = text_.substr(pos_, 2);
-                if (*cp >= 0xD800 && *cp <= 0xDBFF && (next == "\\U" || next == "\\u")) {
-                    const size_t save = pos_;
-                    pos_ += 2;
-                    auto low = hex4();
-                    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                        *cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
-                    } else {
-                        pos_ = save;
+                // A run of these escapes is UTF-16: two of them may make one character.
+                std::u16string units;
+                while (true) {
+                    auto unit = hex4();
+                    if (!unit) {
+                        return std::nullopt;
                     }
+                    units.push_back(static_cast<char16_t>(*unit));
+                    const std::string_view next = text_.substr(pos_, 2);
+                    if (next != "\\U" && next != "\\u") {
+                        break;
+                    }
+                    pos_ += 2;
                 }
-                appendUtf8(out, *cp);
+                out += UnicodeText::utf8(units);
                 break;
             }
             default:

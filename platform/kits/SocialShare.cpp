@@ -1,7 +1,7 @@
 #include "platform/kits/SocialShare.h"
 
 #include "platform/foundation/DeviceHost.h"
-#include "platform/kits/UrlQuery.h"
+#include "platform/foundation/PercentEscapes.h"
 
 #include <mutex>
 
@@ -73,7 +73,7 @@ std::optional<std::string> SocialShare::webShareURL(const std::string& identifie
     if (!p) {
         return std::nullopt;
     }
-    return std::string(p->shareURL) + UrlQuery::escapeValue(text);
+    return std::string(p->shareURL) + percentEscaped(text, PercentAllowed::queryValue());
 }
 
 bool SocialShare::postText(const std::string& platformId, const std::string& text,

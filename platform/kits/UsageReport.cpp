@@ -3,8 +3,8 @@
 #include "BuildConfig.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/SearchPaths.h"
-#include "platform/kits/UrlQuery.h"
 #include "platform/net/JsonRequest.h"
 
 #include <cstdlib>
@@ -120,9 +120,10 @@ void UsageReport::checkUpdate(UpdateCallback callback) {
     }
     std::string version =
         NSBundle::mainBundle()->objectForInfoDictionaryKey("CFBundleVersion").value_or("");
-    auto request = JsonRequest::requestWithURL(
-        reportURL_ + "check_update.json?version=" + UrlQuery::escapeValue(version),
-        kTimeoutSeconds);
+    auto request =
+        JsonRequest::requestWithURL(reportURL_ + "check_update.json?version=" +
+                                        percentEscaped(version, PercentAllowed::queryValue()),
+                                    kTimeoutSeconds);
     request->start(
         [callback = std::move(callback)](const Json& result) {
             if (result.isObject()) {

@@ -1,6 +1,6 @@
 #include "platform/uikit/UITableViewHeaderFooterView.h"
 
-#include "platform/foundation/StringCase.h"
+#include "platform/foundation/NSString.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UITableView.h"
@@ -20,7 +20,7 @@ UITableViewHeaderFooterView::UITableViewHeaderFooterView(std::string title, int 
 }
 
 std::string UITableViewHeaderFooterView::displayedTitle() const {
-    return grouped_ && kind_ == Kind::Header ? uppercaseString(title_) : title_;
+    return grouped_ && kind_ == Kind::Header ? NSString::uppercaseString(title_) : title_;
 }
 
 void UITableViewHeaderFooterView::drawRect(render::Canvas& canvas, CGRect) const {

@@ -1,5 +1,7 @@
 #include "platform/web/HtmlPage.h"
 
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/UnicodeText.h"
 #include "platform/web/MasterStyleSheet.h"
 #include "platform/web/PageFonts.h"
 #include "platform/web/PagePainter.h"
@@ -231,17 +233,21 @@ public:
     void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
     void set_cursor(const litehtml::tchar_t*) override {}
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
-        // Letters outside ASCII keep their case: a word's bytes must stay whole.
-        bool wordStart = true;
-        for (char& c : text) {
-            const auto u = static_cast<unsigned char>(c);
-            if (tt == litehtml::text_transform_uppercase ||
-                (tt == litehtml::text_transform_capitalize && wordStart)) {
-                c = static_cast<char>(std::toupper(u));
-            } else if (tt == litehtml::text_transform_lowercase) {
-                c = static_cast<char>(std::tolower(u));
+        if (tt == litehtml::text_transform_uppercase) {
+            text = NSString::uppercaseString(text);
+        } else if (tt == litehtml::text_transform_lowercase) {
+            text = NSString::lowercaseString(text);
+        } else if (tt == litehtml::text_transform_capitalize) {
+            // The first character of each word in upper case, the rest as written.
+            std::string out;
+            bool wordStart = true;
+            for (const auto& ch : UnicodeText::characters(text)) {
+                const std::string_view one =
+                    std::string_view(text).substr(ch.begin, ch.end - ch.begin);
+                out += wordStart ? NSString::uppercaseString(one) : std::string(one);
+                wordStart = one.size() == 1 && std::isspace(static_cast<unsigned char>(one[0]));
             }
-            wordStart = std::isspace(u) != 0;
+            text = std::move(out);
         }
     }
     void import_css(litehtml::tstring& text, const litehtml::tstring& url,

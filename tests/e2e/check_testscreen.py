@@ -2,6 +2,7 @@
 """Drives chimora_testscreen through automation scripts and checks the dumps and shots."""
 import json
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -181,6 +182,9 @@ tap 160 286
         check(r.returncode != 0, "a missing script file fails")
         r = run(["--bogus"], "", tmp)
         check(r.returncode != 0 and "bogus" in r.stderr, f"unknown option refused: {r.stderr!r}")
+        r = run(["--version"], "", tmp)
+        check(r.returncode == 0 and re.fullmatch(r"chimora \d+\.\d+(\.\d+)?\n", r.stdout),
+              f"--version names the program: {r.stdout!r} {r.stderr!r}")
         r = run(["device", "init", "--messenger", "--device-root", os.path.join(tmp, "d2")], "", tmp)
         check(r.returncode == 0 and "MicroMessenger.app" in r.stdout,
               f"device init makes a messenger: {r.stdout!r} {r.stderr!r}")

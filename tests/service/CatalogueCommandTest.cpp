@@ -227,6 +227,15 @@ TEST_F(CatalogueCommandTest, SeedFillsOnlyAnEmptyCatalogueUnlessForced) {
     EXPECT_EQ(CatalogueStore(db_).allTones().size(), 5u);
 }
 
+TEST_F(CatalogueCommandTest, OptionValuesAfterAnEqualsSignOrAsTheNextArgumentAlike) {
+    ASSERT_EQ(run({"seed", "--count=4", "--db=" + db_}).status, 0);
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 4u);
+    ASSERT_EQ(run({"seed", "--count", "2", "--force", "--db", db_}).status, 0);
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 2u);
+    EXPECT_NE(run({"seed", "--force=yes", "--db", db_}).status, 0);
+    EXPECT_NE(run({"seed", "--count=", "--db", db_}).status, 0);
+}
+
 TEST_F(CatalogueCommandTest, ListShowsEveryToneOrOneCategoryOrOneListInItsOrder) {
     ASSERT_EQ(run({"seed", "--count", "12", "--db", db_}).status, 0);
     CatalogueStore store(db_);

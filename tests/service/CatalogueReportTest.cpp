@@ -201,4 +201,42 @@ TEST_F(CatalogueReportTest, DatabaseFailuresAnswerServerErrorAndServingGoesOn) {
     EXPECT_EQ(config->status, 200);
 }
 
+TEST_F(CatalogueReportTest, TextsWithQuotesAndControlCharactersComeBackIntact) {
+    const std::string awkward = "say \"hi\" \\ \n\t\x01 默认";
+    Tone t = catalogue_.store().allTones().at(0);
+    t.id = 0;
+    t.name = awkward + ".caf";
+    const int32_t id = catalogue_.store().addTone(t);
+    catalogue_.store().setConfig("UPID_SHARE_TEXT_EN", awkward);
+    catalogue_.store().addRelease({"9.9", "{{base}}" + awkward, awkward});
+
+    auto list = get("/api/get_tones.php?pageIndex=0&pageSize=100&type=0");
+    ASSERT_TRUE(list);
+    JsonDoc page(list->body);
+    ASSERT_TRUE(page.ok) << list->body;
+    bool seen = false;
+    simdjson::dom::array items = page.root["items"].get_array().value_unsafe();
+    for (auto item : items) {
+        if (item["id"].get_int64().value_unsafe() == id) {
+            seen = true;
+            EXPECT_EQ(std::string(item["name"].get_string().value_unsafe()), awkward + ".caf");
+        }
+    }
+    EXPECT_TRUE(seen);
+
+    auto config = get("/report/online_config.json");
+    ASSERT_TRUE(config);
+    JsonDoc params(config->body);
+    ASSERT_TRUE(params.ok) << config->body;
+    EXPECT_EQ(std::string(params.root["UPID_SHARE_TEXT_EN"].get_string().value_unsafe()), awkward);
+
+    auto update = get("/report/check_update.json?version=1.0");
+    ASSERT_TRUE(update);
+    JsonDoc offer(update->body);
+    ASSERT_TRUE(offer.ok) << update->body;
+    EXPECT_EQ(std::string(offer.root["update_log"].get_string().value_unsafe()), awkward);
+    EXPECT_EQ(std::string(offer.root["path"].get_string().value_unsafe()),
+              catalogue_.baseURL() + awkward);
+}
+
 } // namespace

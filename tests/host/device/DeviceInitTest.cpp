@@ -102,11 +102,4 @@ TEST_F(DeviceInitTest, AFileWhereAFolderBelongsIsReported) {
     EXPECT_NE(result.error.find("var/mobile"), std::string::npos) << result.error;
 }
 
-TEST(RandomUUID, IsUppercaseHexInGroupsAndVaries) {
-    const std::regex shape("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
-    const std::string a = host::randomUUIDString();
-    EXPECT_TRUE(std::regex_match(a, shape)) << a;
-    EXPECT_NE(a, host::randomUUIDString());
-}
-
 } // namespace

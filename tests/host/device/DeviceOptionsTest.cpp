@@ -197,9 +197,33 @@ TEST(DeviceOptions, HelpIsAnOptionAndUsageNamesEveryOption) {
     for (const char* option :
          {"--device-root", "--base-url", "--report-url", "--system-version", "--language",
           "--locale", "--screen", "--now", "--headless", "--zoom", "--script", "--help",
-          "--messenger", "--legacy-messenger"}) {
+          "--messenger", "--legacy-messenger", "--version"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+}
+
+TEST(DeviceOptions, VersionIsAnOptionOfTheRunAlone) {
+    auto result = parseDeviceOptions({"--version"}, OptionSet::Run, kPlainEnv);
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_TRUE(result.options->version);
+    EXPECT_FALSE(result.options->help);
+    EXPECT_FALSE(parseDeviceOptions({}, OptionSet::Run, kPlainEnv).options->version);
+    EXPECT_FALSE(parseDeviceOptions({"--version"}, OptionSet::DeviceInit, kPlainEnv).options);
+}
+
+TEST(DeviceOptions, ValuesAfterAnEqualsSignOrAsTheNextArgumentAlike) {
+    auto spaced =
+        parseDeviceOptions({"--zoom", "1", "--system-version", "7.1"}, OptionSet::Run, kPlainEnv);
+    auto joined =
+        parseDeviceOptions({"--zoom=1", "--system-version=7.1"}, OptionSet::Run, kPlainEnv);
+    for (const auto* result : {&spaced, &joined}) {
+        ASSERT_TRUE(result->options) << result->error;
+        EXPECT_EQ(result->options->zoom, 1);
+        EXPECT_EQ(result->options->settings.systemVersion, "7.1");
+    }
+    auto operand = parseDeviceOptions({"extra"}, OptionSet::Run, kPlainEnv);
+    EXPECT_FALSE(operand.options);
+    EXPECT_EQ(operand.error, "unknown option: extra");
 }
 
 } // namespace

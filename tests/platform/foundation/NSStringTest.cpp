@@ -39,4 +39,22 @@ TEST(NSString, CaseInsensitiveCompareOrdersByFoldedText) {
     EXPECT_NE(NSString::caseInsensitiveCompare("\xff", ""), NSOrderedSame);
 }
 
+TEST(NSString, CaseMappingByUnicodeRules) {
+    const struct {
+        const char* in;
+        const char* upper;
+        const char* lower;
+    } cases[] = {
+        {"Setting", "SETTING", "setting"},       {"help me", "HELP ME", "help me"},
+        {"straße", "STRASSE", "straße"},         {"éclair", "ÉCLAIR", "éclair"},
+        {"设置 Help", "设置 HELP", "设置 help"}, {"", "", ""},
+        {"ABC 123", "ABC 123", "abc 123"},       {"ÉTÉ", "ÉTÉ", "été"},
+        {"a\xff", "A\uFFFD", "a\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NSString::uppercaseString(c.in), c.upper) << c.in;
+        EXPECT_EQ(NSString::lowercaseString(c.in), c.lower) << c.in;
+    }
+}
+
 } // namespace

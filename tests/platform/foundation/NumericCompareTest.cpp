@@ -27,6 +27,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"1.10", "1.9", 1}, Case{"2.0", "1.9.9", 1}, Case{"1.0", "1.0", 0},
         Case{"1.0", "1.0.1", -1}, Case{"1.2.3", "1.2.10", -1}, Case{"10", "9", 1},
         Case{"2", "10", -1},
+        // Versions the catalogue service orders its releases by.
+        Case{"1.10", "1.10", 0}, Case{"1.0.1", "1.0", 1}, Case{"1.01", "1.1", 0},
+        Case{"1.2b", "1.2a", 1}, Case{"", "1", -1}, Case{"1.0", "1.0beta", -1},
+        Case{"99999999999999999999999", "99999999999999999999998", 1},
         // Leading zeros: equal by value; a differing digit further on still decides.
         Case{"01", "1", 0}, Case{"v007", "v7", 0}, Case{"1.05", "1.5", 0}, Case{"1.05", "1.6", -1},
         // Runs longer than any integer type.
@@ -38,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"file9.caf", "file10.caf", -1},
         // Digits against other characters by their code unit ('.' < '0' < 'a').
         Case{"1.1", "11", -1}, Case{"a1", "aa", -1},
+        // Ill-formed UTF-8 reads as U+FFFD.
+        Case{"a\xff", "a\xef\xbf\xbd", 0}, Case{"\xff", "z", 1},
         // Code units, not bytes: U+FF01 sorts after a character outside the basic plane.
         Case{"\xEF\xBC\x81", "\xF0\x9F\x94\x94", 1},
         Case{"\xE4\xB8\xAD"

@@ -44,6 +44,19 @@ TEST(StringsFile, DecodesUtf16WithAByteOrderMark) {
     }
 }
 
+TEST(StringsFile, AHalfOfASurrogatePairReadsAsTheReplacementCharacter) {
+    // Escaped, or in a UTF-16 file: either way the text stays valid UTF-8.
+    auto escaped = StringsFile::parse("\"k\" = \"a\\UD83Db\\uDE00\";");
+    EXPECT_EQ(escaped.entries.at("k"), "a\uFFFDb\uFFFD");
+    const std::u16string text = u"\"k\" = \"a\xD83D\";";
+    std::string big = "\xFE\xFF";
+    for (char16_t unit : text) {
+        big.push_back(static_cast<char>(unit >> 8));
+        big.push_back(static_cast<char>(unit & 0xFF));
+    }
+    EXPECT_EQ(StringsFile::parse(big).entries.at("k"), "a\uFFFD");
+}
+
 TEST(StringsFile, KeepsWhatCameBeforeAFault) {
     struct Case {
         const char* name;

@@ -36,6 +36,35 @@ TEST(PercentEscapes, ReplacingUndoesAddingAndRefusesBrokenEscapes) {
     EXPECT_FALSE(stringByReplacingPercentEscapesUsingEncoding("%FF"));
 }
 
+TEST(PercentEscapes, EachAllowedSetLeavesItsOwnBytes) {
+    struct Case {
+        PercentAllowed allowed;
+        std::string text;
+        std::string escaped;
+    };
+    const Case cases[] = {
+        {PercentAllowed::queryValue(), "Try it & see", "Try%20it%20%26%20see"},
+        {PercentAllowed::queryValue(), "a=b+c#d/é", "a%3Db%2Bc%23d%2F%C3%A9"},
+        {PercentAllowed::queryValue(), "AZaz09-._~", "AZaz09-._~"},
+        {PercentAllowed::path(), "/var/a b#1?.caf", "/var/a%20b%231%3F.caf"},
+        {PercentAllowed::path(), "-._~!$&'()*+,;=:@/", "-._~!$&'()*+,;=:@/"},
+        {PercentAllowed::printable(), "a b\n\x1b[31m%默\x7f", "a%20b%0A%1B[31m%默%7F"},
+        {PercentAllowed("x"), std::string("x\0y", 3), "x%00%79"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(percentEscaped(c.text, c.allowed), c.escaped) << c.text;
+    }
+}
+
+TEST(PercentEscapes, UnescapingGivesBytesAndRefusesBrokenEscapes) {
+    EXPECT_EQ(percentUnescaped("%00a%2f"), std::string("\0a/", 3));
+    EXPECT_EQ(percentUnescaped("%FF"), "\xff");
+    EXPECT_EQ(percentUnescaped(""), "");
+    for (const char* broken : {"%", "%2", "a%zz", "%g0"}) {
+        EXPECT_FALSE(percentUnescaped(broken)) << broken;
+    }
+}
+
 TEST(NSURL, ParsesValidStringsAndRefusesOthers) {
     struct Case {
         const char* text;

@@ -268,6 +268,18 @@ TEST(HtmlPageLists, ItemsGetBulletsAndNumbers) {
     }
 }
 
+TEST(HtmlPageText, TextTransformChangesTheCaseOfEveryScript) {
+    auto page = parse("<p style='text-transform:uppercase'>straße émile 默认</p>"
+                      "<p style='text-transform:lowercase'>ÉTÉ Noël</p>"
+                      "<p style='text-transform:capitalize'>élan vital über</p>");
+    RecordingCanvas c = drawAll(*page);
+    // Ideographs are laid out one by one, each its own piece of text.
+    for (const char* word :
+         {"STRASSE", "ÉMILE", "默", "认", "été", "noël", "Élan", "Vital", "Über"}) {
+        EXPECT_NE(c.find(word), nullptr) << word;
+    }
+}
+
 TEST(HtmlPageDocument, TheTitleIsKeptNotDrawn) {
     auto page = parse("<html><head><title>My Page</title><script>var x = 1;</script></head>"
                       "<body>Shown</body></html>");

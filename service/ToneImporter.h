@@ -1,0 +1,51 @@
+#pragma once
+// Brings a tone into the catalogue's files folder: its sound as `<id>.caf` and its icon as
+// `<id>.png`, measured the way the lists show them. Both the operator's `add` and the demo
+// seeder go through it, so every tone is named, measured and cleaned up alike.
+#include "service/CatalogueStore.h"
+#include "service/IconPainter.h"
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+
+namespace chimora::service {
+
+// A file that could not be written or read back; nothing of the tone stays behind.
+class ImportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ToneImporter {
+public:
+    // Makes the sound file at the path given; false when it cannot.
+    using SoundWriter = std::function<bool(const std::filesystem::path&)>;
+    // A PNG file copied as it is, or a look to paint.
+    using IconSource = std::variant<std::filesystem::path, IconPainter::Look>;
+
+    explicit ToneImporter(std::filesystem::path filesDir);
+
+    // Writes the tone's files after its identifier and sets its file, icon, duration (whole
+    // seconds, at least 1) and size (kilobytes to a tenth). The sound must read back as a
+    // Core Audio Format file. Throws ImportError, having removed what it wrote.
+    void writeFiles(Tone& tone, const SoundWriter& sound, const IconSource& icon) const;
+
+    // Adds a copy of `source` as a new tone under the next free identifier, with the name,
+    // category and flags of `draft`; the row and the files come together or not at all.
+    // Throws ImportError, or StoreError when the database fails.
+    Tone add(CatalogueStore& store, Tone draft, const std::filesystem::path& source,
+             const IconSource& icon) const;
+
+    // A tone's shown name always ends in ".caf".
+    static std::string toneName(std::string name);
+    static bool isPng(const std::filesystem::path& path);
+    static SoundWriter copyOf(const std::filesystem::path& source);
+
+private:
+    std::filesystem::path filesDir_;
+};
+
+} // namespace chimora::service
