@@ -32,7 +32,6 @@ public:
     void setFrame(CGRect frame) override;
     void setBounds(CGRect bounds) override;
     void layoutSubviews() override;
-    std::string className() const override { return "GlossyButton"; }
 
 protected:
     void stateDidChange() override;

@@ -38,7 +38,6 @@ public:
 
     std::shared_ptr<UIButton> buttonAtIndex(int index) const;
 
-    std::string className() const override { return "UIActionSheet"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -41,7 +41,6 @@ public:
     // The button views, by index (empty until shown).
     std::shared_ptr<UIButton> buttonAtIndex(int index) const;
 
-    std::string className() const override { return "UIAlertView"; }
     void describe(Json::Members& out) const override;
 
 private:

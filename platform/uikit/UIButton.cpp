@@ -1,6 +1,7 @@
 #include "platform/uikit/UIButton.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 
@@ -180,7 +181,7 @@ void UIButton::drawRect(render::Canvas& canvas, CGRect rect) const {
 void UIButton::describe(Json::Members& out) const {
     auto title = currentTitle();
     out.emplace_back("title", title ? Json::string(*title) : Json::null());
-    out.emplace_back("titleColor", colorJson(currentTitleColor()));
+    out.emplace_back("titleColor", ViewInspector::colorJson(currentTitleColor()));
     UIControl::describe(out);
     auto image = currentImage();
     out.emplace_back("image", image ? Json::string(image->name()) : Json::null());

@@ -56,7 +56,6 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UIButton"; }
     void describe(Json::Members& out) const override;
 
 protected:

@@ -69,7 +69,6 @@ public:
     void touchesEnded(UITouch& touch) override;
     void touchesCancelled(UITouch& touch) override;
 
-    std::string className() const override { return "UIControl"; }
     void describe(Json::Members& out) const override;
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/uikit/UILabel.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <cmath>
 #include <limits>
@@ -82,8 +83,8 @@ void UILabel::drawRect(render::Canvas& canvas, CGRect rect) const {
 
 void UILabel::describe(Json::Members& out) const {
     out.emplace_back("text", hasText_ ? Json::string(text_) : Json::null());
-    out.emplace_back("textColor", colorJson(textColor_));
-    out.emplace_back("font", fontJson(font_));
+    out.emplace_back("textColor", ViewInspector::colorJson(textColor_));
+    out.emplace_back("font", ViewInspector::fontJson(font_));
     out.emplace_back("lines", Json::number(numberOfLines_));
     const char* align = textAlignment_ == NSTextAlignmentCenter  ? "center"
                         : textAlignment_ == NSTextAlignmentRight ? "right"

@@ -39,7 +39,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITabBar"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -122,7 +122,6 @@ public:
     void panBegan(CGPoint start, CGPoint current) override;
     void panMoved(CGPoint current) override;
     void panEnded(CGPoint current) override;
-    std::string className() const override { return "UITableView"; }
     void describe(Json::Members& out) const override;
 
 protected:

@@ -48,7 +48,6 @@ public:
         canvas.drawText(title_, {0, (s.height - lineH) / 2, s.width, lineH}, {17, false, false},
                         {1, 1, 1, 1}, render::TextAlign::Center, render::LineBreak::Clip, 1);
     }
-    std::string className() const override { return "UITableViewCellDeleteConfirmationButton"; }
     void describe(Json::Members& out) const override {
         out.emplace_back("title", Json::string(title_));
     }

@@ -84,7 +84,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITableViewCell"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -19,7 +19,6 @@ public:
     std::string displayedTitle() const;
 
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITableViewHeaderFooterView"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -31,7 +31,6 @@ public:
             owner->endAppearanceTransition();
         }
     }
-    std::string className() const override { return "UILayoutContainerView"; }
 
 private:
     std::weak_ptr<UIViewController> owner_;

@@ -1,5 +1,6 @@
 #include "platform/kits/GlossyButton.h"
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ TEST(GlossyButtonTest, DrawsTheGradientUnderTheTitle) {
     auto button = GlossyButton::initWithFrame(CGRectMake(0, 0, 60, 30));
     button->setNavigationButtonWithColor(rgb(236, 83, 83));
     auto canvas = render::Canvas::create(60, 30, 1);
-    button->renderTree(*canvas);
+    ViewRenderer().draw(*button, *canvas);
     const Pixel top = pixelAt(*canvas, 3, 3);
     const Pixel bottom = pixelAt(*canvas, 3, 26);
     EXPECT_EQ(top.a, 255);

@@ -1,4 +1,5 @@
 #include "platform/uikit/UITableViewCell.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(UITableViewCell, DeleteConfirmationSlidesTheContentLeft) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->frame().maxX(), 320);
     EXPECT_EQ(cell->contentView()->frame().origin.x, -button->frame().size.width);
-    EXPECT_EQ(button->dumpTree().get("title")->asString(), "Delete");
+    EXPECT_EQ(ViewInspector::dump(*button).get("title")->asString(), "Delete");
 }
 
 } // namespace
