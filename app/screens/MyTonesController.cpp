@@ -216,7 +216,8 @@ bool MyTonesController::canEditRowAtIndexPath(const std::shared_ptr<UITableView>
 }
 
 void MyTonesController::commitEditingStyle(const std::shared_ptr<UITableView>& tableView,
-                                           int editingStyle, const NSIndexPath& indexPath) {
+                                           UITableViewCellEditingStyle editingStyle,
+                                           const NSIndexPath& indexPath) {
     if (editingStyle != UITableViewCellEditingStyleDelete || !isListedRow(indexPath.row())) {
         return;
     }

@@ -9,6 +9,7 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UITabBarController.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 #include "platform/uikit/UIWindow.h"
 #include "service/ToneFile.h"
 #include "tests/support/TestDevice.h"
@@ -457,7 +458,7 @@ TEST_F(MyTonesTest, ASwipeAndDeleteRemoveTheRowAndTheFile) {
     window->sendTouch(UITouchPhaseBegan, CGPointMake(250, y));
     window->sendTouch(UITouchPhaseMoved, CGPointMake(200, y));
     window->sendTouch(UITouchPhaseEnded, CGPointMake(150, y));
-    auto del = cell(0)->deleteConfirmationButton();
+    auto del = UITableViewCellTable::deleteConfirmationButton(*cell(0));
     ASSERT_TRUE(del) << "every row offers Delete";
     const CGRect onScreen = del->convertRectToView(del->bounds(), nullptr);
     window->sendTouch(UITouchPhaseBegan, CGPointMake(onScreen.midX(), onScreen.midY()));
