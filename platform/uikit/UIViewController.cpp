@@ -236,6 +236,47 @@ std::shared_ptr<UIView> UIViewController::makeContainerView(CGRect frame) {
     });
 }
 
+void UIViewController::installChildView(const std::shared_ptr<UIViewController>& child,
+                                        const std::shared_ptr<UIView>& bar) {
+    if (!isViewLoaded()) {
+        return;
+    }
+    auto container = view();
+    auto shown = child ? child->view() : nullptr;
+    for (const auto& sub : std::vector<std::shared_ptr<UIView>>(container->subviews())) {
+        if (sub != bar && sub != shown) {
+            sub->removeFromSuperview();
+        }
+    }
+    if (shown && shown->superview() != container) {
+        container->insertSubviewAtIndex(shown, 0);
+    }
+    layoutContainer();
+}
+
+void UIViewController::transitionChildren(const std::shared_ptr<UIViewController>& from,
+                                          const std::shared_ptr<UIViewController>& to,
+                                          bool animated, const std::function<void()>& change) {
+    const bool onScreen = isAppearing();
+    if (onScreen) {
+        if (from) {
+            from->beginAppearanceTransition(false, animated);
+        }
+        if (to) {
+            to->beginAppearanceTransition(true, animated);
+        }
+    }
+    change();
+    if (onScreen) {
+        if (from) {
+            from->endAppearanceTransition();
+        }
+        if (to) {
+            to->endAppearanceTransition();
+        }
+    }
+}
+
 CGFloat UIViewController::statusBarOverlap() const {
     if (!view_) {
         return 0;

@@ -2,6 +2,7 @@
 // A screen: owns a view that it builds on first use, a navigation item and a tab bar item,
 // and receives appearance events from the container that shows it. Main thread only.
 #include "platform/uikit/UIView.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +115,17 @@ protected:
     // a root container that enters a window starts its own appearance events.
     std::shared_ptr<UIView> makeContainerView(CGRect frame);
     virtual void layoutContainer() {}
+    // A container shows `child`'s view (none when null) under its `bar`, which stays; every
+    // other view of the container's goes, and the container is laid out. Nothing happens
+    // before the container's view is loaded.
+    void installChildView(const std::shared_ptr<UIViewController>& child,
+                          const std::shared_ptr<UIView>& bar);
+    // While the container is on screen, `from` disappears and `to` appears (either may be
+    // null) around `change`, in the device's order: the old one is told it will go before the
+    // new one is told it will come, and has gone before the new one has come.
+    void transitionChildren(const std::shared_ptr<UIViewController>& from,
+                            const std::shared_ptr<UIViewController>& to, bool animated,
+                            const std::function<void()>& change);
     // How far the status bar reaches into this controller's view (its top on the screen).
     CGFloat statusBarOverlap() const;
     // The screen's application frame (below the status bar).
