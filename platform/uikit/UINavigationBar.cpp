@@ -118,7 +118,7 @@ std::shared_ptr<UIView> makeItemButton(const std::shared_ptr<UIBarButtonItem>& i
 
 UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame) {}
 
-void UINavigationBar::setBarStyle(int style) {
+void UINavigationBar::setBarStyle(UIBarStyle style) {
     barStyle_ = style;
     rebuild();
 }

@@ -178,7 +178,8 @@ void UITableView::scrollToRowAtIndexPath(const NSIndexPath& ip, UITableViewScrol
     case UITableViewScrollPositionBottom:
         y = r.maxY() - b.size.height;
         break;
-    default:
+    case UITableViewScrollPositionNone:
+        // Only as far as it takes to bring the row in.
         if (r.minY() - header < b.minY()) {
             y = r.minY() - header;
         } else if (r.maxY() > b.maxY()) {

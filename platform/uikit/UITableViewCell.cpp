@@ -68,7 +68,8 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
         case UITableViewCellStyleSubtitle:
             detailTextLabel_->setFont(UIFont::systemFontOfSize(12));
             break;
-        default:
+        case UITableViewCellStyleDefault:
+        case UITableViewCellStyleValue2:
             detailTextLabel_->setFont(UIFont::systemFontOfSize(15));
             break;
         }
@@ -139,9 +140,10 @@ CGFloat UITableViewCell::accessoryWidth() const {
         return 67;
     case UITableViewCellAccessoryCheckmark:
         return 39;
-    default:
-        return 0;
+    case UITableViewCellAccessoryNone:
+        break;
     }
+    return 0;
 }
 
 void UITableViewCell::layoutSubviews() {
@@ -221,7 +223,7 @@ void UITableViewCell::layoutSubviews() {
         }
         break;
     }
-    default:
+    case UITableViewCellStyleDefault:
         if (textLabel_) {
             textLabel_->setFrame(CGRectMake(x, 0, textW, h));
         }
@@ -255,7 +257,7 @@ void UITableViewCell::drawRect(render::Canvas& canvas, CGRect) const {
             canvas.drawLine(right - 14, cy, right - 9, cy + 5, toRender(kSystemBlue), 2);
             canvas.drawLine(right - 9, cy + 5, right, cy - 6, toRender(kSystemBlue), 2);
             break;
-        default:
+        case UITableViewCellAccessoryNone:
             break;
         }
     }

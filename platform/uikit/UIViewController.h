@@ -21,6 +21,9 @@ enum UIRectEdge : int {
     UIRectEdgeRight = 8,
     UIRectEdgeAll = 15,
 };
+constexpr UIRectEdge operator|(UIRectEdge a, UIRectEdge b) {
+    return static_cast<UIRectEdge>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 // The key under which other code attaches a value of type T to a controller (the runtime's
 // associated objects). A key is an object of its own: its address names the attachment.
@@ -69,8 +72,8 @@ public:
     void setHidesBottomBarWhenPushed(bool h) { hidesBottomBarWhenPushed_ = h; }
 
     // Layout flags of system 7; stored for the screens that set them.
-    int edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
-    void setEdgesForExtendedLayout(int edges) { edgesForExtendedLayout_ = edges; }
+    UIRectEdge edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
+    void setEdgesForExtendedLayout(UIRectEdge edges) { edgesForExtendedLayout_ = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return extendedLayoutIncludesOpaqueBars_; }
     void setExtendedLayoutIncludesOpaqueBars(bool b) { extendedLayoutIncludesOpaqueBars_ = b; }
     bool modalPresentationCapturesStatusBarAppearance() const { return capturesStatusBar_; }
@@ -151,7 +154,7 @@ private:
     std::weak_ptr<UIViewController> parent_;
     std::vector<std::shared_ptr<UIViewController>> children_;
     bool hidesBottomBarWhenPushed_ = false;
-    int edgesForExtendedLayout_ = UIRectEdgeAll;
+    UIRectEdge edgesForExtendedLayout_ = UIRectEdgeAll;
     bool extendedLayoutIncludesOpaqueBars_ = false;
     bool capturesStatusBar_ = false;
     bool adjustsScrollViewInsets_ = true;
