@@ -60,8 +60,7 @@ void UIAlertView::buildContent(CGRect area) {
     auto makeButton = [&](int index, CGRect frame) {
         auto button = addButton(box, index, frame, kTint, 17);
         // A long title shrinks before it is cut ("Reboot myself later" side by side).
-        button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        button->titleLabel()->setMinimumScaleFactor(kMinimumTitleScale);
+        button->setTitleShrinksToFit(kMinimumTitleScale, false);
         button->setContentEdgeInsets(UIEdgeInsetsMake(0, kTitleInset, 0, kTitleInset));
     };
 

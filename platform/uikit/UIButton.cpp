@@ -114,6 +114,17 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
     return imageView_;
 }
 
+void UIButton::setTitleShrinksToFit(double minimumScale, bool wrap) {
+    auto label = titleLabel();
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(minimumScale);
+    if (wrap) {
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(NSLineBreakByWordWrapping);
+    }
+    setNeedsLayout();
+}
+
 void UIButton::stateDidChange() {
     refreshContent();
 }
@@ -145,7 +156,13 @@ void UIButton::layoutSubviews() {
     CGSize titleSize = titleLabel_ ? titleLabel_->sizeThatFits(content.size) : CGSize{};
     // Image then title, centred together, each clipped to the content width.
     double imageW = std::min(imageSize.width, content.size.width);
-    double titleW = std::min(titleSize.width, std::max(0.0, content.size.width - imageW));
+    const double room = std::max(0.0, content.size.width - imageW);
+    // A title that shrinks to fit is given all the room, and all the height when it wraps.
+    const bool fits = titleLabel_ && titleLabel_->adjustsFontSizeToFitWidth();
+    double titleW = fits ? room : std::min(titleSize.width, room);
+    if (fits && titleLabel_->numberOfLines() == 0) {
+        titleSize.height = content.size.height;
+    }
     double x = content.origin.x + (content.size.width - imageW - titleW) / 2;
     if (imageView_) {
         double h = std::min(imageSize.height, content.size.height);

@@ -47,6 +47,10 @@ public:
     std::shared_ptr<UILabel> titleLabel();
     std::shared_ptr<UIImageView> imageView();
 
+    // A title too wide for the content shrinks, down to `minimumScale` of its font size, before
+    // it is cut; with `wrap` it may also break at its spaces into the lines the height holds.
+    void setTitleShrinksToFit(double minimumScale, bool wrap);
+
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(UIEdgeInsets i) {
         contentEdgeInsets_ = i;

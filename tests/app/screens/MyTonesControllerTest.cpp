@@ -259,17 +259,26 @@ TEST_F(MyTonesTest, ButtonTitlesFitTheNarrowButtonWhole) {
     appear();
     for (int r = 0; r < 2; ++r) {
         auto b = button(r);
+        b->layoutIfNeeded();
         auto label = b->titleLabel();
         const std::string title = buttonTitle(r);
         const CGSize box = b->bounds().size;
-        // Measured the way the label draws it: wrapped at spaces to the button's width.
-        const CGSize needed = sizeWithFont(title, label->font(), CGSizeMake(box.width - 4, 1e6),
-                                           NSLineBreakByWordWrapping);
+        // Measured the way the label draws it: in the font it fits, wrapped at spaces to the
+        // button's width.
+        const UIFont drawn = label->fittingFont();
+        const CGSize needed =
+            sizeWithFont(title, drawn, CGSizeMake(box.width - 4, 1e6), NSLineBreakByWordWrapping);
         EXPECT_LE(needed.width, box.width - 4) << title;
         EXPECT_LE(needed.height, box.height) << title;
-        EXPECT_GE(label->font().pointSize, 7) << title;
-        EXPECT_LE(label->font().pointSize, 12) << title;
-        EXPECT_TRUE(label->font().bold) << title;
+        EXPECT_GE(drawn.pointSize, 7) << title;
+        EXPECT_LE(drawn.pointSize, 12) << title;
+        EXPECT_TRUE(drawn.bold) << title;
+        // Whole words only: none is wider than the title's room.
+        for (const char* word : {"Set", "As", "Current", "Tone?", "Selected"}) {
+            if (title.find(word) != std::string::npos) {
+                EXPECT_LE(sizeWithFont(word, drawn).width, label->bounds().size.width) << word;
+            }
+        }
     }
 }
 
