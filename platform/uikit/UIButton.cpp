@@ -158,9 +158,9 @@ void UIButton::layoutSubviews() {
     double imageW = std::min(imageSize.width, content.size.width);
     const double room = std::max(0.0, content.size.width - imageW);
     // A title that shrinks to fit is given all the room, and all the height when it wraps.
-    const bool fits = titleLabel_ && titleLabel_->adjustsFontSizeToFitWidth();
-    double titleW = fits ? room : std::min(titleSize.width, room);
-    if (fits && titleLabel_->numberOfLines() == 0) {
+    const bool shrinks = titleLabel_ && titleLabel_->adjustsFontSizeToFitWidth();
+    double titleW = shrinks ? room : std::min(titleSize.width, room);
+    if (shrinks && titleLabel_->numberOfLines() == 0) {
         titleSize.height = content.size.height;
     }
     double x = content.origin.x + (content.size.width - imageW - titleW) / 2;
