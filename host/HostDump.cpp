@@ -1,6 +1,7 @@
 #include "host/HostDump.h"
 
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 
 namespace host {
 namespace {
@@ -44,7 +45,7 @@ Json dumpScreen(const DeviceRoot& device) {
     Json::Items windows;
     for (const auto& window : UIWindow::windows()) {
         window->layoutIfNeeded();
-        windows.push_back(window->dumpTree());
+        windows.push_back(ViewInspector::dump(*window));
     }
     return Json::object({{"screen", std::move(screen)},
                          {"windows", Json::array(std::move(windows))},

@@ -24,8 +24,6 @@ public:
     // (the button's parent view's parent view). Absent when neither names a row.
     std::optional<NSIndexPath> rowIndexPathIn(const std::shared_ptr<UITableView>& table) const;
 
-    std::string className() const override { return "TaggedRowButton"; }
-
 private:
     std::optional<NSIndexPath> mIndexPath_;
 };

@@ -16,7 +16,6 @@ public:
     void setMMarginInsets(UIEdgeInsets insets) { mMarginInsets_ = insets; }
 
     std::shared_ptr<UIView> hitTest(CGPoint point) override;
-    std::string className() const override { return "UIButtonLarge"; }
 
 private:
     UIEdgeInsets mMarginInsets_{};

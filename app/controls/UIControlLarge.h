@@ -21,7 +21,6 @@ public:
     static bool isInsideLargeArea(CGSize size, UIEdgeInsets margins, CGPoint point);
 
     std::shared_ptr<UIView> hitTest(CGPoint point) override;
-    std::string className() const override { return "UIControlLarge"; }
 
 private:
     UIEdgeInsets mMarginInsets_{};

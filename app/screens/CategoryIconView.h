@@ -29,8 +29,6 @@ public:
     const std::shared_ptr<UIButton>& button() const { return button_; }
     const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
 
-    std::string className() const override { return "CategoryIconView"; }
-
 private:
     void setUp(std::shared_ptr<UIImage> image, const std::string& title);
 

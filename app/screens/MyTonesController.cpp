@@ -7,7 +7,6 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/foundation/UIDevice.h"
-#include "platform/uikit/NSStringDrawing.h"
 
 #include <cstdio>
 
@@ -22,32 +21,6 @@ UIColor rgb(int r, int g, int b) {
 }
 
 const char kCellId[] = "Cell";
-
-// The row button is narrow: a title that does not fit on one line at the glossy kit's size
-// wraps at its spaces and shrinks until the lines fit, rather than losing its middle.
-void fitTitle(UIButton& button) {
-    auto label = button.titleLabel();
-    const std::string title = button.titleForState(UIControlStateNormal).value_or("");
-    const CGSize box = CGSizeMake(button.bounds().size.width - 4, button.bounds().size.height);
-    UIFont font = label->font();
-    for (double size = font.pointSize; size >= 7; size -= 0.5) {
-        font = UIFont::boldSystemFontOfSize(size);
-        CGSize one = sizeWithFont(title, font);
-        if (one.width <= box.width) {
-            break;
-        }
-        CGSize wrapped =
-            sizeWithFont(title, font, CGSizeMake(box.width, 1e6), NSLineBreakByWordWrapping);
-        if (wrapped.width <= box.width && wrapped.height <= box.height) {
-            break;
-        }
-    }
-    label->setFont(font);
-    label->setNumberOfLines(0);
-    label->setLineBreakMode(NSLineBreakByWordWrapping);
-    label->setTextAlignment(NSTextAlignmentCenter);
-    button.setNeedsLayout();
-}
 
 } // namespace
 
@@ -175,7 +148,6 @@ void MyTonesController::fillToneCell(const std::shared_ptr<UITableViewCell>& cel
         button->setTitle(localized("Set As Current Tone?"), UIControlStateNormal);
         button->setNavigationButtonWithColor(rgb(88, 162, 48));
     }
-    fitTitle(*button);
     if (UIDevice::currentDevice()->systemVersionFloat() >= 7.0f) {
         button->setMIndexPath(indexPath);
     }
@@ -216,7 +188,8 @@ bool MyTonesController::canEditRowAtIndexPath(const std::shared_ptr<UITableView>
 }
 
 void MyTonesController::commitEditingStyle(const std::shared_ptr<UITableView>& tableView,
-                                           int editingStyle, const NSIndexPath& indexPath) {
+                                           UITableViewCellEditingStyle editingStyle,
+                                           const NSIndexPath& indexPath) {
     if (editingStyle != UITableViewCellEditingStyleDelete || !isListedRow(indexPath.row())) {
         return;
     }

@@ -46,7 +46,8 @@ public:
     // Every row offers swipe-to-delete.
     bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                const NSIndexPath& indexPath) override;
-    void commitEditingStyle(const std::shared_ptr<UITableView>& tableView, int editingStyle,
+    void commitEditingStyle(const std::shared_ptr<UITableView>& tableView,
+                            UITableViewCellEditingStyle editingStyle,
                             const NSIndexPath& indexPath) override;
 
 private:

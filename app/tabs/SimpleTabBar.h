@@ -46,8 +46,6 @@ public:
     CGFloat mSperatorLineWidth() const { return mSperatorLineWidth_; }
     void setMSperatorLineWidth(CGFloat v) { mSperatorLineWidth_ = v; }
 
-    std::string className() const override { return "SimpleTabBar"; }
-
 private:
     // The delegate's style; a plain record when the delegate is gone.
     std::shared_ptr<SimpleTabControllerStyle> style();

@@ -97,7 +97,6 @@ public:
     void constructBackgroundGradientLayer();
 
     void layoutSubviews() override;
-    std::string className() const override { return "SimpleTabBarItem"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,5 +122,5 @@ void BadgeView::drawRect(render::Canvas& canvas, CGRect) const {
 void BadgeView::describe(Json::Members& out) const {
     out.emplace_back("text", Json::string(text_));
     out.emplace_back("scale", Json::number(scale_));
-    out.emplace_back("badgeColor", colorJson(color_));
+    out.emplace_back("badgeColor", ViewInspector::colorJson(color_));
 }

@@ -38,7 +38,6 @@ public:
     // The badge's size at its scale factor.
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "BadgeView"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -16,6 +16,8 @@ GlossyButton::GlossyButton(CGRect frame)
     : UIButton(frame, UIButtonTypeCustom), gradient_(CAGradientLayer::layer()) {
     gradient_->setCornerRadius(kCornerRadius);
     layer()->insertSublayer(gradient_, 0);
+    setTitleShrinksToFit(kSmallestTitleFontSize / kTitleFontSize, true);
+    setContentEdgeInsets(UIEdgeInsetsMake(0, kTitleInset, 0, kTitleInset));
     fitGradient();
 }
 

@@ -12,6 +12,10 @@ public:
     static constexpr CGFloat kCornerRadius = 4;
     static constexpr CGFloat kBorderWidth = 1;
     static constexpr double kTitleFontSize = 12;
+    // Row buttons are narrow: a long title wraps at its spaces and shrinks, down to this size,
+    // rather than losing letters; it keeps clear of the border by the inset.
+    static constexpr double kSmallestTitleFontSize = 7;
+    static constexpr CGFloat kTitleInset = 2;
 
     explicit GlossyButton(CGRect frame = CGRectZero);
     static std::shared_ptr<GlossyButton> initWithFrame(CGRect frame) {
@@ -32,7 +36,6 @@ public:
     void setFrame(CGRect frame) override;
     void setBounds(CGRect bounds) override;
     void layoutSubviews() override;
-    std::string className() const override { return "GlossyButton"; }
 
 protected:
     void stateDidChange() override;

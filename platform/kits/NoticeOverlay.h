@@ -62,7 +62,6 @@ public:
 
     std::shared_ptr<UIView> hitTest(CGPoint point) override;
     void layoutSubviews() override;
-    std::string className() const override { return "NoticeOverlay"; }
 
 private:
     void layoutBox();

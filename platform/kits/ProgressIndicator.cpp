@@ -3,6 +3,7 @@
 #include "platform/foundation/NSTimer.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +38,6 @@ public:
             canvas.drawLine(s * 0.8, s * 0.2, s * 0.2, s * 0.8, c, 3.5);
         }
     }
-    std::string className() const override { return "ProgressIndicatorMark"; }
     void describe(Json::Members& out) const override {
         out.emplace_back("kind", Json::string(success_ ? "success" : "error"));
     }
@@ -213,5 +213,5 @@ void ProgressIndicator::describe(Json::Members& out) const {
     out.emplace_back("state", Json::string(stateName(state_)));
     out.emplace_back("mask",
                      Json::string(mask_ == ProgressIndicatorMask::Clear ? "clear" : "dimmed"));
-    out.emplace_back("panelColor", colorJson(panelColor_));
+    out.emplace_back("panelColor", ViewInspector::colorJson(panelColor_));
 }

@@ -72,7 +72,6 @@ public:
     void touchesCancelled(UITouch&) override {}
 
     void layoutSubviews() override;
-    std::string className() const override { return "ProgressIndicator"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -4,7 +4,6 @@
 #include "platform/uikit/UIGeometry.h"
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 class CALayer : public std::enable_shared_from_this<CALayer> {
@@ -42,8 +41,6 @@ public:
     void removeFromSuperlayer();
     std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
 
-    virtual std::string className() const { return "CALayer"; }
-
 private:
     CGFloat cornerRadius_ = 0;
     bool masksToBounds_ = false;
@@ -65,7 +62,6 @@ public:
     static std::shared_ptr<CAGradientLayer> layer() { return std::make_shared<CAGradientLayer>(); }
     const std::vector<UIColor>& colors() const { return colors_; }
     void setColors(std::vector<UIColor> c) { colors_ = std::move(c); }
-    std::string className() const override { return "CAGradientLayer"; }
 
 private:
     std::vector<UIColor> colors_;

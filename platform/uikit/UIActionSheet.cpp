@@ -1,14 +1,10 @@
 #include "platform/uikit/UIActionSheet.h"
 
-#include "platform/uikit/UIWindow.h"
-
 #include <cmath>
 
 namespace {
 
 constexpr double kMargin = 8;
-constexpr double kButtonHeight = 44;
-constexpr double kHairline = 0.5;
 const UIColor kTint = UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
 const UIColor kDestructive = UIColor::colorWithRed(1, 59 / 255.0, 48 / 255.0, 1);
 
@@ -38,92 +34,25 @@ UIActionSheet::initWithTitle(const std::string& title,
         sheet->addButtonWithTitle(t);
     }
     if (cancelButtonTitle) {
-        sheet->cancelButtonIndex_ = sheet->addButtonWithTitle(*cancelButtonTitle);
+        sheet->setCancelButtonIndex(sheet->addButtonWithTitle(*cancelButtonTitle));
     }
     return sheet;
 }
 
-int UIActionSheet::addButtonWithTitle(const std::string& title) {
-    buttonTitles_.push_back(title);
-    return static_cast<int>(buttonTitles_.size()) - 1;
-}
-
-std::string UIActionSheet::buttonTitleAtIndex(int index) const {
-    if (index < 0 || index >= numberOfButtons()) {
-        return {};
-    }
-    return buttonTitles_[static_cast<size_t>(index)];
-}
-
-int UIActionSheet::firstOtherButtonIndex() const {
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i != cancelButtonIndex_ && i != destructiveButtonIndex_) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-std::shared_ptr<UIButton> UIActionSheet::buttonAtIndex(int index) const {
-    for (const auto& b : buttons_) {
-        if (b->tag() == index) {
-            return b;
-        }
-    }
-    return nullptr;
-}
-
 void UIActionSheet::showFromTabBar(const std::shared_ptr<UIView>& tabBar) {
-    presentIn(tabBar ? tabBar->window() : nullptr);
+    presentOver(tabBar ? tabBar->window() : nullptr);
 }
 
 void UIActionSheet::showInView(const std::shared_ptr<UIView>& view) {
-    presentIn(view ? view->window() : nullptr);
-}
-
-void UIActionSheet::presentIn(UIWindow* window) {
-    std::shared_ptr<UIWindow> target =
-        window ? std::static_pointer_cast<UIWindow>(window->shared_from_this())
-               : UIWindow::keyWindow();
-    if (!target || visible_) {
-        return;
-    }
-    setFrame(target->bounds());
-    buildContent(target->bounds());
-    window_ = target;
-    visible_ = true;
-    target->presentOverlay(shared_from_this());
+    presentOver(view ? view->window() : nullptr);
 }
 
 void UIActionSheet::buildContent(CGRect area) {
-    for (const auto& child : std::vector<std::shared_ptr<UIView>>(subviews())) {
-        child->removeFromSuperview();
-    }
-    buttons_.clear();
-    setBackgroundColor(UIColor::colorWithWhite(0, 0.4));
     const double width = area.size.width - 2 * kMargin;
 
     auto makeButton = [&](const std::shared_ptr<UIView>& group, int index, double y) {
-        auto button = UIButton::buttonWithType(UIButtonTypeSystem);
-        button->setFrame(CGRectMake(0, y, width, kButtonHeight));
-        button->setTag(index);
-        button->setTitle(buttonTitleAtIndex(index), UIControlStateNormal);
-        UIColor color = index == destructiveButtonIndex_ ? kDestructive : kTint;
-        button->setTitleColor(color, UIControlStateNormal);
-        button->setTitleColor(color.colorWithAlphaComponent(0.3), UIControlStateHighlighted);
-        button->titleLabel()->setFont(index == cancelButtonIndex_ ? UIFont::boldSystemFontOfSize(21)
-                                                                  : UIFont::systemFontOfSize(21));
-        std::weak_ptr<UIActionSheet> weak =
-            std::static_pointer_cast<UIActionSheet>(shared_from_this());
-        button->addTarget(weak, &UIActionSheet::buttonTapped, UIControlEventTouchUpInside);
-        group->addSubview(button);
-        buttons_.push_back(button);
-    };
-    auto addHairline = [&](const std::shared_ptr<UIView>& group, double y) {
-        auto line = UIView::initWithFrame(CGRectMake(0, y, width, kHairline));
-        line->setBackgroundColor(UIColor::colorWithWhite(0.8, 1));
-        line->setUserInteractionEnabled(false);
-        group->addSubview(line);
+        addButton(group, index, CGRectMake(0, y, width, kButtonHeight),
+                  index == destructiveButtonIndex_ ? kDestructive : kTint, 21);
     };
 
     // The title and every button but cancel in one rounded group; cancel alone below it.
@@ -144,11 +73,11 @@ void UIActionSheet::buildContent(CGRect area) {
     }
     bool first = true;
     for (int i = 0; i < numberOfButtons(); ++i) {
-        if (i == cancelButtonIndex_) {
+        if (i == cancelButtonIndex()) {
             continue;
         }
         if (!first || !title_.empty()) {
-            addHairline(group, y);
+            group->addSubview(hairline(CGRectMake(0, y, width, kHairline)));
             y += kHairline;
         }
         first = false;
@@ -156,10 +85,10 @@ void UIActionSheet::buildContent(CGRect area) {
         y += kButtonHeight;
     }
     double bottom = area.size.height - kMargin;
-    if (cancelButtonIndex_ >= 0 && cancelButtonIndex_ < numberOfButtons()) {
+    if (cancelButtonIndex() >= 0 && cancelButtonIndex() < numberOfButtons()) {
         auto cancel = roundedGroup();
         cancel->setFrame(CGRectMake(kMargin, bottom - kButtonHeight, width, kButtonHeight));
-        makeButton(cancel, cancelButtonIndex_, 0);
+        makeButton(cancel, cancelButtonIndex(), 0);
         addSubview(cancel);
         bottom -= kButtonHeight + kMargin;
     }
@@ -169,35 +98,13 @@ void UIActionSheet::buildContent(CGRect area) {
     }
 }
 
-void UIActionSheet::buttonTapped(std::shared_ptr<UIButton> sender) {
-    if (!sender || !visible_) {
-        return;
-    }
-    auto self = std::static_pointer_cast<UIActionSheet>(shared_from_this());
-    int index = sender->tag();
-    if (auto d = delegate()) {
-        d->clickedButtonAtIndex(self, index);
-    }
-    dismissWithClickedButtonIndex(index, true);
+bool UIActionSheet::isOtherButton(int index) const {
+    return ModalPanel::isOtherButton(index) && index != destructiveButtonIndex_;
 }
 
-void UIActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated) {
-    if (!visible_) {
-        return;
-    }
-    auto self = std::static_pointer_cast<UIActionSheet>(shared_from_this());
+void UIActionSheet::tellDelegate(DelegateCall call, int buttonIndex) {
     if (auto d = delegate()) {
-        d->willDismissWithButtonIndex(self, buttonIndex);
-    }
-    visible_ = false;
-    if (auto window = window_.lock()) {
-        window->dismissOverlay(self);
-    } else {
-        removeFromSuperview();
-    }
-    window_.reset();
-    if (auto d = delegate()) {
-        d->didDismissWithButtonIndex(self, buttonIndex);
+        tell(*d, std::static_pointer_cast<UIActionSheet>(shared_from_this()), call, buttonIndex);
     }
 }
 

@@ -33,7 +33,6 @@ public:
 
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UIActivityIndicatorView"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -3,7 +3,7 @@
 namespace {
 
 // The titles the device shows for the system items that are text.
-std::string systemItemTitle(int item) {
+std::string systemItemTitle(UIBarButtonSystemItem item) {
     switch (item) {
     case UIBarButtonSystemItemDone:
         return "Done";
@@ -13,21 +13,29 @@ std::string systemItemTitle(int item) {
         return "Edit";
     case UIBarButtonSystemItemSave:
         return "Save";
-    default:
-        return "";
+    case UIBarButtonSystemItemAdd:
+    case UIBarButtonSystemItemFlexibleSpace:
+    case UIBarButtonSystemItemFixedSpace:
+    case UIBarButtonSystemItemCompose:
+    case UIBarButtonSystemItemReply:
+    case UIBarButtonSystemItemAction:
+        break;
     }
+    return "";
 }
 
 } // namespace
 
-std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithTitle(std::string title, int style) {
+std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithTitle(std::string title,
+                                                                UIBarButtonItemStyle style) {
     auto item = std::make_shared<UIBarButtonItem>();
     item->title_ = std::move(title);
     item->style_ = style;
     return item;
 }
 
-std::shared_ptr<UIBarButtonItem> UIBarButtonItem::initWithBarButtonSystemItem(int systemItem) {
+std::shared_ptr<UIBarButtonItem>
+UIBarButtonItem::initWithBarButtonSystemItem(UIBarButtonSystemItem systemItem) {
     auto item = std::make_shared<UIBarButtonItem>();
     item->systemItem_ = systemItem;
     item->title_ = systemItemTitle(systemItem);
@@ -41,7 +49,7 @@ void UIBarButtonItem::setTitle(std::string title) {
     changed();
 }
 
-void UIBarButtonItem::setStyle(int style) {
+void UIBarButtonItem::setStyle(UIBarButtonItemStyle style) {
     style_ = style;
     changed();
 }

@@ -33,26 +33,29 @@ public:
     UIBarButtonItem() = default;
 
     // No target and no action (a back item, for instance).
-    static std::shared_ptr<UIBarButtonItem> initWithTitle(std::string title, int style);
+    static std::shared_ptr<UIBarButtonItem> initWithTitle(std::string title,
+                                                          UIBarButtonItemStyle style);
     template <class T, class Target>
     static std::shared_ptr<UIBarButtonItem>
-    initWithTitle(std::string title, int style, Target target,
+    initWithTitle(std::string title, UIBarButtonItemStyle style, Target target,
                   void (T::*action)(std::shared_ptr<UIBarButtonItem>)) {
         auto item = initWithTitle(std::move(title), style);
         item->setAction(bind<T>(std::move(target), action));
         return item;
     }
     template <class T, class Target>
-    static std::shared_ptr<UIBarButtonItem> initWithTitle(std::string title, int style,
-                                                          Target target, void (T::*action)()) {
+    static std::shared_ptr<UIBarButtonItem> initWithTitle(std::string title,
+                                                          UIBarButtonItemStyle style, Target target,
+                                                          void (T::*action)()) {
         auto item = initWithTitle(std::move(title), style);
         item->setAction(bind<T>(std::move(target), action));
         return item;
     }
-    static std::shared_ptr<UIBarButtonItem> initWithBarButtonSystemItem(int systemItem);
+    static std::shared_ptr<UIBarButtonItem>
+    initWithBarButtonSystemItem(UIBarButtonSystemItem systemItem);
     template <class T, class Target>
     static std::shared_ptr<UIBarButtonItem>
-    initWithBarButtonSystemItem(int systemItem, Target target,
+    initWithBarButtonSystemItem(UIBarButtonSystemItem systemItem, Target target,
                                 void (T::*action)(std::shared_ptr<UIBarButtonItem>)) {
         auto item = initWithBarButtonSystemItem(systemItem);
         item->setAction(bind<T>(std::move(target), action));
@@ -60,7 +63,8 @@ public:
     }
     template <class T, class Target>
     static std::shared_ptr<UIBarButtonItem>
-    initWithBarButtonSystemItem(int systemItem, Target target, void (T::*action)()) {
+    initWithBarButtonSystemItem(UIBarButtonSystemItem systemItem, Target target,
+                                void (T::*action)()) {
         auto item = initWithBarButtonSystemItem(systemItem);
         item->setAction(bind<T>(std::move(target), action));
         return item;
@@ -68,10 +72,10 @@ public:
 
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
-    int style() const { return style_; }
-    void setStyle(int style);
+    UIBarButtonItemStyle style() const { return style_; }
+    void setStyle(UIBarButtonItemStyle style);
     // The system item this was made from, if any.
-    std::optional<int> systemItem() const { return systemItem_; }
+    std::optional<UIBarButtonSystemItem> systemItem() const { return systemItem_; }
     std::optional<UIColor> tintColor() const { return tintColor_; }
     void setTintColor(std::optional<UIColor> color);
     bool isEnabled() const { return enabled_; }
@@ -112,8 +116,8 @@ private:
     }
 
     std::string title_;
-    int style_ = UIBarButtonItemStylePlain;
-    std::optional<int> systemItem_;
+    UIBarButtonItemStyle style_ = UIBarButtonItemStylePlain;
+    std::optional<UIBarButtonSystemItem> systemItem_;
     std::optional<UIColor> tintColor_;
     bool enabled_ = true;
     int tag_ = 0;

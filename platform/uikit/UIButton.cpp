@@ -1,6 +1,7 @@
 #include "platform/uikit/UIButton.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 
@@ -113,6 +114,17 @@ std::shared_ptr<UIImageView> UIButton::imageView() {
     return imageView_;
 }
 
+void UIButton::setTitleShrinksToFit(double minimumScale, bool wrap) {
+    auto label = titleLabel();
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(minimumScale);
+    if (wrap) {
+        label->setNumberOfLines(0);
+        label->setLineBreakMode(NSLineBreakByWordWrapping);
+    }
+    setNeedsLayout();
+}
+
 void UIButton::stateDidChange() {
     refreshContent();
 }
@@ -144,7 +156,13 @@ void UIButton::layoutSubviews() {
     CGSize titleSize = titleLabel_ ? titleLabel_->sizeThatFits(content.size) : CGSize{};
     // Image then title, centred together, each clipped to the content width.
     double imageW = std::min(imageSize.width, content.size.width);
-    double titleW = std::min(titleSize.width, std::max(0.0, content.size.width - imageW));
+    const double room = std::max(0.0, content.size.width - imageW);
+    // A title that shrinks to fit is given all the room, and all the height when it wraps.
+    const bool shrinks = titleLabel_ && titleLabel_->adjustsFontSizeToFitWidth();
+    double titleW = shrinks ? room : std::min(titleSize.width, room);
+    if (shrinks && titleLabel_->numberOfLines() == 0) {
+        titleSize.height = content.size.height;
+    }
     double x = content.origin.x + (content.size.width - imageW - titleW) / 2;
     if (imageView_) {
         double h = std::min(imageSize.height, content.size.height);
@@ -180,7 +198,7 @@ void UIButton::drawRect(render::Canvas& canvas, CGRect rect) const {
 void UIButton::describe(Json::Members& out) const {
     auto title = currentTitle();
     out.emplace_back("title", title ? Json::string(*title) : Json::null());
-    out.emplace_back("titleColor", colorJson(currentTitleColor()));
+    out.emplace_back("titleColor", ViewInspector::colorJson(currentTitleColor()));
     UIControl::describe(out);
     auto image = currentImage();
     out.emplace_back("image", image ? Json::string(image->name()) : Json::null());

@@ -47,6 +47,10 @@ public:
     std::shared_ptr<UILabel> titleLabel();
     std::shared_ptr<UIImageView> imageView();
 
+    // A title too wide for the content shrinks, down to `minimumScale` of its font size, before
+    // it is cut; with `wrap` it may also break at its spaces into the lines the height holds.
+    void setTitleShrinksToFit(double minimumScale, bool wrap);
+
     UIEdgeInsets contentEdgeInsets() const { return contentEdgeInsets_; }
     void setContentEdgeInsets(UIEdgeInsets i) {
         contentEdgeInsets_ = i;
@@ -56,7 +60,6 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UIButton"; }
     void describe(Json::Members& out) const override;
 
 protected:

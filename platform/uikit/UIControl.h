@@ -6,25 +6,47 @@
 #include <type_traits>
 #include <vector>
 
-using UIControlState = unsigned;
-inline constexpr UIControlState UIControlStateNormal = 0;
-inline constexpr UIControlState UIControlStateHighlighted = 1;
-inline constexpr UIControlState UIControlStateDisabled = 2;
-inline constexpr UIControlState UIControlStateSelected = 4;
+// Both are bit sets: a control is in several states at once, and an action may answer
+// several events.
+enum UIControlState : unsigned {
+    UIControlStateNormal = 0,
+    UIControlStateHighlighted = 1,
+    UIControlStateDisabled = 2,
+    UIControlStateSelected = 4,
+};
 
-using UIControlEvents = unsigned;
-inline constexpr UIControlEvents UIControlEventTouchDown = 1;
-inline constexpr UIControlEvents UIControlEventTouchDownRepeat = 2;
-inline constexpr UIControlEvents UIControlEventTouchDragInside = 4;
-inline constexpr UIControlEvents UIControlEventTouchDragOutside = 8;
-inline constexpr UIControlEvents UIControlEventTouchDragEnter = 16;
-inline constexpr UIControlEvents UIControlEventTouchDragExit = 32;
-inline constexpr UIControlEvents UIControlEventTouchUpInside = 64;
-inline constexpr UIControlEvents UIControlEventTouchUpOutside = 128;
-inline constexpr UIControlEvents UIControlEventTouchCancel = 256;
-inline constexpr UIControlEvents UIControlEventValueChanged = 4096;
-inline constexpr UIControlEvents UIControlEventAllTouchEvents = 0x0FFF;
-inline constexpr UIControlEvents UIControlEventAllEvents = 0xFFFFFFFF;
+enum UIControlEvents : unsigned {
+    UIControlEventTouchDown = 1,
+    UIControlEventTouchDownRepeat = 2,
+    UIControlEventTouchDragInside = 4,
+    UIControlEventTouchDragOutside = 8,
+    UIControlEventTouchDragEnter = 16,
+    UIControlEventTouchDragExit = 32,
+    UIControlEventTouchUpInside = 64,
+    UIControlEventTouchUpOutside = 128,
+    UIControlEventTouchCancel = 256,
+    UIControlEventValueChanged = 4096,
+    UIControlEventAllTouchEvents = 0x0FFF,
+    UIControlEventAllEvents = 0xFFFFFFFF,
+};
+
+template <class E>
+concept UIControlBitSet = std::is_same_v<E, UIControlState> || std::is_same_v<E, UIControlEvents>;
+template <UIControlBitSet E> constexpr E operator|(E a, E b) {
+    return static_cast<E>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+template <UIControlBitSet E> constexpr E operator&(E a, E b) {
+    return static_cast<E>(static_cast<unsigned>(a) & static_cast<unsigned>(b));
+}
+template <UIControlBitSet E> constexpr E operator~(E a) {
+    return static_cast<E>(~static_cast<unsigned>(a));
+}
+template <UIControlBitSet E> constexpr E& operator|=(E& a, E b) {
+    return a = a | b;
+}
+template <UIControlBitSet E> constexpr E& operator&=(E& a, E b) {
+    return a = a & b;
+}
 
 class UIControl : public UIView {
 public:
@@ -69,7 +91,6 @@ public:
     void touchesEnded(UITouch& touch) override;
     void touchesCancelled(UITouch& touch) override;
 
-    std::string className() const override { return "UIControl"; }
     void describe(Json::Members& out) const override;
 
 protected:

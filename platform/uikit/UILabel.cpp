@@ -1,7 +1,9 @@
 #include "platform/uikit/UILabel.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewInspector.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,22 +37,55 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
     return sizeWithFont(text_, font_, CGSizeMake(width, height), NSLineBreakByWordWrapping);
 }
 
+namespace {
+
+// Wrapped at its spaces into `box` without breaking a word. Text outside ASCII may break
+// between characters (scripts written without spaces do), so only ASCII words are checked.
+bool wrapsWithin(const std::string& text, const UIFont& font, CGSize box) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.find(' ', start), text.size());
+        const std::string word = text.substr(start, end - start);
+        const bool ascii = std::all_of(word.begin(), word.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii && sizeWithFont(word, font).width > box.width) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return sizeWithFont(text, font, CGSizeMake(box.width, 0), NSLineBreakByWordWrapping).height <=
+           box.height;
+}
+
+} // namespace
+
 UIFont UILabel::fittingFont() const {
-    const double width = bounds().size.width;
-    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1 || text_.empty() || width <= 0) {
+    const CGSize box = bounds().size;
+    const bool wraps = numberOfLines_ == 0;
+    if (!adjustsFontSizeToFitWidth_ || (numberOfLines_ != 1 && !wraps) || text_.empty() ||
+        box.width <= 0) {
         return font_;
     }
-    const double natural = sizeWithFont(text_, font_).width;
-    if (natural <= width) {
-        return font_;
+    const FitKey key{text_, font_, box, numberOfLines_, minimumScaleFactor_};
+    if (fitCache_ && fitCache_->first == key) {
+        return fitCache_->second;
     }
-    // Widths grow in proportion to the size; the check below catches what kerning adds.
-    const double smallest = std::max(1.0, font_.pointSize * minimumScaleFactor_);
+    auto fits = [&](const UIFont& f) {
+        return wraps ? wrapsWithin(text_, f, box) : sizeWithFont(text_, f).width <= box.width;
+    };
     UIFont font = font_;
-    font.pointSize = std::max(smallest, font_.pointSize * width / natural);
-    while (font.pointSize > smallest && sizeWithFont(text_, font).width > width) {
-        font.pointSize = std::max(smallest, font.pointSize - 0.25);
+    if (!fits(font)) {
+        const double smallest = std::max(1.0, font_.pointSize * minimumScaleFactor_);
+        if (!wraps) {
+            // Widths grow in proportion to the size; the loop below catches what kerning adds.
+            const double natural = sizeWithFont(text_, font_).width;
+            font.pointSize = std::max(smallest, font_.pointSize * box.width / natural);
+        }
+        while (font.pointSize > smallest && !fits(font)) {
+            font.pointSize = std::max(smallest, font.pointSize - 0.25);
+        }
     }
+    fitCache_.emplace(key, font);
     return font;
 }
 
@@ -82,8 +117,8 @@ void UILabel::drawRect(render::Canvas& canvas, CGRect rect) const {
 
 void UILabel::describe(Json::Members& out) const {
     out.emplace_back("text", hasText_ ? Json::string(text_) : Json::null());
-    out.emplace_back("textColor", colorJson(textColor_));
-    out.emplace_back("font", fontJson(font_));
+    out.emplace_back("textColor", ViewInspector::colorJson(textColor_));
+    out.emplace_back("font", ViewInspector::fontJson(font_));
     out.emplace_back("lines", Json::number(numberOfLines_));
     const char* align = textAlignment_ == NSTextAlignmentCenter  ? "center"
                         : textAlignment_ == NSTextAlignmentRight ? "right"

@@ -3,7 +3,9 @@
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIView.h"
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 
 enum NSTextAlignment : int {
     NSTextAlignmentLeft = 0,
@@ -44,8 +46,9 @@ public:
     void setHighlightedTextColor(const UIColor& c) { highlightedTextColor_ = c; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool h) { highlighted_ = h; }
-    // A one-line label may draw its text in a smaller font, down to the factor, before it
-    // truncates.
+    // The label may draw its text in a smaller font, down to the factor, before it truncates:
+    // one line shrinks to the width; as many lines as the height holds (0) shrink until the
+    // text wraps at its spaces into the bounds. Fixed counts of several lines keep their font.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
     void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
@@ -55,7 +58,6 @@ public:
 
     CGSize sizeThatFits(CGSize size) const override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UILabel"; }
     void describe(Json::Members& out) const override;
 
 private:
@@ -70,4 +72,15 @@ private:
     bool highlighted_ = false;
     bool adjustsFontSizeToFitWidth_ = false;
     double minimumScaleFactor_ = 0;
+
+    // Fitting measures text several times; a redraw of the same label reuses the answer.
+    struct FitKey {
+        std::string text;
+        UIFont font;
+        CGSize box;
+        int lines;
+        double minimumScale;
+        bool operator==(const FitKey&) const = default;
+    };
+    mutable std::optional<std::pair<FitKey, UIFont>> fitCache_;
 };

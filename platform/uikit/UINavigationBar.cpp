@@ -2,6 +2,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,10 +76,9 @@ public:
                         render::LineBreak::TruncateTail, 1);
     }
 
-    std::string className() const override { return "UINavigationButton"; }
     void describe(Json::Members& out) const override {
         out.emplace_back("title", Json::string(title_));
-        out.emplace_back("titleColor", colorJson(color_));
+        out.emplace_back("titleColor", ViewInspector::colorJson(color_));
         if (systemItem_) {
             out.emplace_back("systemItem", Json::number(*systemItem_));
         }
@@ -118,7 +118,7 @@ std::shared_ptr<UIView> makeItemButton(const std::shared_ptr<UIBarButtonItem>& i
 
 UINavigationBar::UINavigationBar(CGRect frame) : UIView(frame) {}
 
-void UINavigationBar::setBarStyle(int style) {
+void UINavigationBar::setBarStyle(UIBarStyle style) {
     barStyle_ = style;
     rebuild();
 }
@@ -278,8 +278,8 @@ void UINavigationBar::describe(Json::Members& out) const {
     auto top = topItem();
     out.emplace_back("title", Json::string(top ? top->title() : ""));
     out.emplace_back("barStyle", Json::number(barStyle_));
-    out.emplace_back("tintColor", colorJson(tintColor()));
+    out.emplace_back("tintColor", ViewInspector::colorJson(tintColor()));
     if (barTintColor_) {
-        out.emplace_back("barTintColor", colorJson(*barTintColor_));
+        out.emplace_back("barTintColor", ViewInspector::colorJson(*barTintColor_));
     }
 }

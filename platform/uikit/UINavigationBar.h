@@ -22,8 +22,8 @@ public:
         return std::make_shared<UINavigationBar>(frame);
     }
 
-    int barStyle() const { return barStyle_; }
-    void setBarStyle(int style);
+    UIBarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(UIBarStyle style);
     // Colour of the buttons; the system blue when unset.
     UIColor tintColor() const;
     void setTintColor(std::optional<UIColor> c);
@@ -52,7 +52,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UINavigationBar"; }
     void describe(Json::Members& out) const override;
 
 private:
@@ -60,7 +59,7 @@ private:
     UIColor backgroundColorForStyle() const;
     UIColor titleColor() const;
 
-    int barStyle_ = UIBarStyleDefault;
+    UIBarStyle barStyle_ = UIBarStyleDefault;
     std::optional<UIColor> tintColor_;
     std::optional<UIColor> barTintColor_;
     bool translucent_ = true;

@@ -85,24 +85,13 @@ void UINavigationController::show(const std::shared_ptr<UIViewController>& from,
     if (isViewLoaded()) {
         to->view();
     }
-    bool onScreen = isAppearing();
-    if (onScreen) {
-        if (from) {
-            from->beginAppearanceTransition(false, animated);
+    transitionChildren(from, to, animated, [this] {
+        updateBar();
+        installTopView();
+        if (auto tabs = tabBarController()) {
+            tabs->layoutContent();
         }
-        to->beginAppearanceTransition(true, animated);
-    }
-    updateBar();
-    installTopView();
-    if (auto tabs = tabBarController()) {
-        tabs->layoutContent();
-    }
-    if (onScreen) {
-        if (from) {
-            from->endAppearanceTransition();
-        }
-        to->endAppearanceTransition();
-    }
+    });
     if (auto d = delegate()) {
         d->didShowViewController(keep, to, animated);
     }
@@ -149,21 +138,7 @@ CGRect UINavigationController::contentFrame() const {
 }
 
 void UINavigationController::installTopView() {
-    if (!isViewLoaded()) {
-        return;
-    }
-    auto container = view();
-    auto top = topViewController();
-    auto topView = top ? top->view() : nullptr;
-    for (const auto& sub : std::vector<std::shared_ptr<UIView>>(container->subviews())) {
-        if (sub != bar_ && sub != topView) {
-            sub->removeFromSuperview();
-        }
-    }
-    if (topView && topView->superview() != container) {
-        container->insertSubviewAtIndex(topView, 0);
-    }
-    layoutContainer();
+    installChildView(topViewController(), bar_);
 }
 
 void UINavigationController::layoutContainer() {

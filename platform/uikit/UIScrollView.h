@@ -56,7 +56,6 @@ public:
 
     void setFrame(CGRect frame) override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UIScrollView"; }
     void describe(Json::Members& out) const override;
 
 protected:

@@ -21,7 +21,6 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
     void endTrackingWithTouch(UITouch& touch) override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UISwitch"; }
     void describe(Json::Members& out) const override;
 
 private:

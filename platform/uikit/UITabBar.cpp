@@ -3,6 +3,7 @@
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
 #include "platform/uikit/UIImage.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <algorithm>
 
@@ -58,10 +59,9 @@ public:
                         render::TextAlign::Center, render::LineBreak::TruncateTail, 1);
     }
 
-    std::string className() const override { return "UITabBarButton"; }
     void describe(Json::Members& out) const override {
         out.emplace_back("title", Json::string(item_->title()));
-        out.emplace_back("titleColor", colorJson(color_));
+        out.emplace_back("titleColor", ViewInspector::colorJson(color_));
         out.emplace_back("selected", Json::boolean(selected_));
         if (item_->image()) {
             out.emplace_back("image", Json::string(item_->image()->name()));
@@ -162,9 +162,9 @@ void UITabBar::drawRect(render::Canvas& canvas, CGRect) const {
 }
 
 void UITabBar::describe(Json::Members& out) const {
-    out.emplace_back("tintColor", colorJson(tintColor()));
+    out.emplace_back("tintColor", ViewInspector::colorJson(tintColor()));
     if (barTintColor_) {
-        out.emplace_back("barTintColor", colorJson(*barTintColor_));
+        out.emplace_back("barTintColor", ViewInspector::colorJson(*barTintColor_));
     }
     out.emplace_back("barStyle", Json::number(barStyle_));
     auto it = std::find(items_.begin(), items_.end(), selected_);

@@ -28,8 +28,8 @@ public:
     void setTintColor(std::optional<UIColor> c);
     std::optional<UIColor> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<UIColor> c) { barTintColor_ = c; }
-    int barStyle() const { return barStyle_; }
-    void setBarStyle(int style) { barStyle_ = style; }
+    UIBarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(UIBarStyle style) { barStyle_ = style; }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
 
@@ -39,7 +39,6 @@ public:
 
     void layoutSubviews() override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITabBar"; }
     void describe(Json::Members& out) const override;
 
 private:
@@ -51,7 +50,7 @@ private:
     std::vector<std::shared_ptr<UIView>> buttons_;
     std::optional<UIColor> tintColor_;
     std::optional<UIColor> barTintColor_;
-    int barStyle_ = UIBarStyleDefault;
+    UIBarStyle barStyle_ = UIBarStyleDefault;
     bool translucent_ = true;
     std::function<void(int)> tapHandler_;
 };

@@ -30,7 +30,6 @@ std::shared_ptr<UITabBarController> UITabBarController::self() {
 void UITabBarController::setViewControllers(
     std::vector<std::shared_ptr<UIViewController>> controllers, bool animated) {
     auto old = selectedViewController();
-    bool onScreen = isAppearing();
     for (const auto& vc : controllers_) {
         if (std::find(controllers.begin(), controllers.end(), vc) == controllers.end()) {
             vc->removeFromParentViewController();
@@ -49,24 +48,11 @@ void UITabBarController::setViewControllers(
     }
     selectedIndex_ = controllers_.empty() ? -1 : index;
     auto now = selectedViewController();
-    if (onScreen && old != now) {
-        if (old) {
-            old->beginAppearanceTransition(false, animated);
-        }
-        if (now) {
-            now->beginAppearanceTransition(true, animated);
-        }
-    }
-    tabBarItemsChanged();
-    installSelectedView();
-    if (onScreen && old != now) {
-        if (old) {
-            old->endAppearanceTransition();
-        }
-        if (now) {
-            now->endAppearanceTransition();
-        }
-    }
+    const bool changed = old != now;
+    transitionChildren(changed ? old : nullptr, changed ? now : nullptr, animated, [this] {
+        tabBarItemsChanged();
+        installSelectedView();
+    });
 }
 
 std::shared_ptr<UIViewController> UITabBarController::selectedViewController() const {
@@ -102,22 +88,11 @@ void UITabBarController::select(int index) {
     if (isViewLoaded()) {
         to->view();
     }
-    bool onScreen = isAppearing();
-    if (onScreen) {
-        if (from) {
-            from->beginAppearanceTransition(false, false);
-        }
-        to->beginAppearanceTransition(true, false);
-    }
-    selectedIndex_ = index;
-    tabBar_->setSelectedItem(to->tabBarItem());
-    installSelectedView();
-    if (onScreen) {
-        if (from) {
-            from->endAppearanceTransition();
-        }
-        to->endAppearanceTransition();
-    }
+    transitionChildren(from, to, false, [&] {
+        selectedIndex_ = index;
+        tabBar_->setSelectedItem(to->tabBarItem());
+        installSelectedView();
+    });
 }
 
 void UITabBarController::tabBarItemTapped(int index) {
@@ -174,21 +149,7 @@ void UITabBarController::viewDidLoad() {
 }
 
 void UITabBarController::installSelectedView() {
-    if (!isViewLoaded()) {
-        return;
-    }
-    auto container = view();
-    auto vc = selectedViewController();
-    auto shown = vc ? vc->view() : nullptr;
-    for (const auto& sub : std::vector<std::shared_ptr<UIView>>(container->subviews())) {
-        if (sub != tabBar_ && sub != shown) {
-            sub->removeFromSuperview();
-        }
-    }
-    if (shown && shown->superview() != container) {
-        container->insertSubviewAtIndex(shown, 0);
-    }
-    layoutContent();
+    installChildView(selectedViewController(), tabBar_);
 }
 
 void UITabBarController::layoutContent() {

@@ -2,6 +2,8 @@
 // fade of a deleted row. The drag that offers it is in UITableView+Touches.cpp.
 #include "platform/uikit/UITableView.h"
 
+#include "platform/uikit/UITableViewCell+Table.h"
+
 #include <set>
 
 namespace {
@@ -11,13 +13,13 @@ constexpr double kFadeSeconds = 0.3;
 } // namespace
 
 void UITableView::deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
-                                         int animation) {
+                                         UITableViewRowAnimation animation) {
     if (!loaded_) {
         return;
     }
     std::map<int, std::set<int>> gone;
     for (const auto& ip : indexPaths) {
-        if (validIndexPath(ip)) {
+        if (layout_.contains(ip)) {
             gone[ip.section()].insert(ip.row());
         }
     }
@@ -112,11 +114,11 @@ void UITableView::setEditing(bool editing, bool animated) {
 
 bool UITableView::canSwipeDelete(const NSIndexPath& ip) {
     auto ds = dataSource();
-    if (!ds || editing_ || !validIndexPath(ip) || !ds->canEditRowAtIndexPath(me(), ip)) {
+    if (!ds || editing_ || !layout_.contains(ip) || !ds->canEditRowAtIndexPath(me(), ip)) {
         return false;
     }
     auto del = delegate();
-    int style =
+    UITableViewCellEditingStyle style =
         del ? del->editingStyleForRowAtIndexPath(me(), ip) : UITableViewCellEditingStyleDelete;
     return style == UITableViewCellEditingStyleDelete;
 }
@@ -135,7 +137,7 @@ void UITableView::showDeleteConfirmation(const NSIndexPath& ip) {
     swipeRow_ = ip;
     // On the device the table is in editing mode while a confirmation shows.
     editing_ = true;
-    cell->showDeleteConfirmation(title, [weakTable, weakCell] {
+    UITableViewCellTable::showDeleteConfirmation(*cell, title, [weakTable, weakCell] {
         auto table = weakTable.lock();
         auto c = weakCell.lock();
         if (table && c) {
@@ -149,7 +151,7 @@ void UITableView::endSwipeEditing() {
         return;
     }
     if (auto cell = cellForRowAtIndexPath(*swipeRow_)) {
-        cell->hideDeleteConfirmation();
+        UITableViewCellTable::hideDeleteConfirmation(*cell);
     }
     swipeRow_.reset();
     editing_ = false;
@@ -173,7 +175,7 @@ std::shared_ptr<UIView> UITableView::hitTest(CGPoint point) {
         return hit;
     }
     auto cell = cellForRowAtIndexPath(*swipeRow_);
-    auto button = cell ? cell->deleteConfirmationButton() : nullptr;
+    auto button = cell ? UITableViewCellTable::deleteConfirmationButton(*cell) : nullptr;
     if (button && (hit == button || hit->isDescendantOfView(button.get()))) {
         return hit;
     }

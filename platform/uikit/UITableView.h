@@ -3,6 +3,7 @@
 // asked for a cell as its row comes into view, and a cell that leaves the view waits under
 // its reuse identifier until dequeueReusableCellWithIdentifier hands it out again.
 #include "platform/foundation/NSIndexPath.h"
+#include "platform/uikit/TableLayout.h"
 #include "platform/uikit/UIScrollView.h"
 #include "platform/uikit/UITableViewCell.h"
 #include "platform/uikit/UITableViewDataSource.h"
@@ -38,13 +39,13 @@ enum UITableViewRowAnimation : int {
 
 class UITableView : public UIScrollView {
 public:
-    UITableView(CGRect frame, int style);
-    static std::shared_ptr<UITableView> initWithFrame(CGRect frame,
-                                                      int style = UITableViewStylePlain) {
+    UITableView(CGRect frame, UITableViewStyle style);
+    static std::shared_ptr<UITableView>
+    initWithFrame(CGRect frame, UITableViewStyle style = UITableViewStylePlain) {
         return std::make_shared<UITableView>(frame, style);
     }
 
-    int style() const { return style_; }
+    UITableViewStyle style() const { return style_; }
 
     std::shared_ptr<UITableViewDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<UITableViewDataSource> ds) { dataSource_ = std::move(ds); }
@@ -57,8 +58,8 @@ public:
     void setSectionHeaderHeight(CGFloat h) { sectionHeaderHeight_ = h; }
     CGFloat sectionFooterHeight() const { return sectionFooterHeight_; }
     void setSectionFooterHeight(CGFloat h) { sectionFooterHeight_ = h; }
-    int separatorStyle() const { return separatorStyle_; }
-    void setSeparatorStyle(int style);
+    UITableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(UITableViewCellSeparatorStyle style);
     UIColor separatorColor() const { return separatorColor_; }
     void setSeparatorColor(UIColor c);
 
@@ -74,8 +75,8 @@ public:
     // Asks the data source for everything again; the cells in view go back to the reuse pool
     // and the rows now in view get cells.
     void reloadData();
-    int numberOfSections() const { return static_cast<int>(sections_.size()); }
-    int numberOfRowsInSection(int section) const;
+    int numberOfSections() const { return layout_.numberOfSections(); }
+    int numberOfRowsInSection(int section) const { return layout_.numberOfRowsInSection(section); }
 
     // A cell that left the view under this identifier, made ready for reuse; or null.
     std::shared_ptr<UITableViewCell> dequeueReusableCellWithIdentifier(const std::string& id);
@@ -93,16 +94,18 @@ public:
     // The header / footer view now shown for a section, if it is in view.
     std::shared_ptr<UIView> headerViewForSection(int section) const;
     std::shared_ptr<UIView> footerViewForSection(int section) const;
-    void scrollToRowAtIndexPath(const NSIndexPath& indexPath, int scrollPosition, bool animated);
+    void scrollToRowAtIndexPath(const NSIndexPath& indexPath,
+                                UITableViewScrollPosition scrollPosition, bool animated);
 
     void selectRowAtIndexPath(const std::optional<NSIndexPath>& indexPath, bool animated,
-                              int scrollPosition);
+                              UITableViewScrollPosition scrollPosition);
     void deselectRowAtIndexPath(const NSIndexPath& indexPath, bool animated);
     std::optional<NSIndexPath> indexPathForSelectedRow() const { return selected_; }
 
     // The data source has already dropped the rows; it is asked for the counts again and the
     // other rows keep their cells.
-    void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths, int animation);
+    void deleteRowsAtIndexPaths(const std::vector<NSIndexPath>& indexPaths,
+                                UITableViewRowAnimation animation);
 
     bool isEditing() const { return editing_; }
     // Leaving editing mode also closes an open delete confirmation.
@@ -122,23 +125,18 @@ public:
     void panBegan(CGPoint start, CGPoint current) override;
     void panMoved(CGPoint current) override;
     void panEnded(CGPoint current) override;
-    std::string className() const override { return "UITableView"; }
     void describe(Json::Members& out) const override;
 
 protected:
     void contentOffsetDidChange() override;
 
 private:
-    struct Section {
-        CGFloat headerY = 0, headerH = 0;
-        std::vector<CGFloat> rowY, rowH;
-        CGFloat footerY = 0, footerH = 0;
-        std::optional<std::string> headerTitle, footerTitle;
-    };
     enum class Pan { None, Scroll, Swipe };
 
     std::shared_ptr<UITableView> me();
+    // The layout record again, and the content size it gives.
     void computeLayout();
+    // Cells and section views for what is in view (UITableView+Tiling.cpp).
     void tile();
     void tileRows(const CGRect& visible);
     void tileSupplementary(const CGRect& visible, bool header);
@@ -146,31 +144,30 @@ private:
     void recycle(const std::shared_ptr<UITableViewCell>& cell);
     void dropAllCells();
     CGRect floatingHeaderRect(int section) const;
-    bool validIndexPath(const NSIndexPath& ip) const;
-    // Editing and swipe-to-delete live in UITableView+Editing.cpp, touches and drags in
+    void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip);
+    void applySeparator(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip) const;
+    // Swipe-to-delete (UITableView+Editing.cpp); touches and drags are in
     // UITableView+Touches.cpp.
     bool canSwipeDelete(const NSIndexPath& ip);
     void showDeleteConfirmation(const NSIndexPath& ip);
     void endSwipeEditing();
     void commitDeleteFromCell(const std::shared_ptr<UITableViewCell>& cell);
     void fadeOutCell(const std::shared_ptr<UITableViewCell>& cell);
-    void configureCell(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip);
-    void applySeparator(const std::shared_ptr<UITableViewCell>& cell, const NSIndexPath& ip) const;
 
-    int style_;
+    UITableViewStyle style_;
     std::weak_ptr<UITableViewDataSource> dataSource_;
     std::weak_ptr<UITableViewDelegate> delegate_;
     CGFloat rowHeight_ = 44;
     CGFloat sectionHeaderHeight_;
     CGFloat sectionFooterHeight_;
-    int separatorStyle_ = UITableViewCellSeparatorStyleSingleLine;
+    UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyleSingleLine;
     UIColor separatorColor_;
     std::shared_ptr<UIView> tableHeaderView_, tableFooterView_, backgroundView_;
 
     bool loaded_ = false;
     bool tiling_ = false;
     bool retile_ = false;
-    std::vector<Section> sections_;
+    TableLayout layout_;
     std::map<NSIndexPath, std::shared_ptr<UITableViewCell>> visible_;
     std::map<std::string, std::vector<std::shared_ptr<UITableViewCell>>> reusePool_;
     std::map<int, std::shared_ptr<UIView>> headerViews_, footerViews_;

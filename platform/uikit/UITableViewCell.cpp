@@ -2,6 +2,7 @@
 
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 
 #include <algorithm>
 
@@ -12,55 +13,14 @@ const UIColor kSelectedFill = UIColor::colorWithWhite(217 / 255.0, 1);
 const UIColor kChevron = UIColor::colorWithRed(199 / 255.0, 199 / 255.0, 204 / 255.0, 1);
 const UIColor kSystemBlue = UIColor::colorWithRed(0, 122 / 255.0, 1, 1);
 const UIColor kDetailGray = UIColor::colorWithRed(142 / 255.0, 142 / 255.0, 147 / 255.0, 1);
-const UIColor kDeleteRed = UIColor::colorWithRed(1, 59 / 255.0, 48 / 255.0, 1);
 
 render::Color toRender(const UIColor& c) {
     return {c.red, c.green, c.blue, c.alpha};
 }
 
-class UITableViewCellDeleteConfirmationButton : public UIView {
-public:
-    UITableViewCellDeleteConfirmationButton(std::string title, std::function<void()> onTap)
-        : title_(std::move(title)), onTap_(std::move(onTap)) {
-        setBackgroundColor(kDeleteRed);
-    }
-    static CGFloat widthFor(const std::string& title) {
-        return std::max<CGFloat>(82,
-                                 ::sizeWithFont(title, UIFont::systemFontOfSize(17)).width + 30);
-    }
-
-    void touchesBegan(UITouch&) override {}
-    void touchesMoved(UITouch&) override {}
-    void touchesCancelled(UITouch&) override {}
-    void touchesEnded(UITouch& touch) override {
-        CGPoint p = convertPointFromView(touch.windowLocation, nullptr);
-        if (CGRectContainsPoint(bounds(), p) && onTap_) {
-            // Committing usually removes this very row: keep the action alive meanwhile.
-            auto keep = shared_from_this();
-            auto tap = onTap_;
-            tap();
-        }
-    }
-
-    void drawRect(render::Canvas& canvas, CGRect) const override {
-        CGSize s = bounds().size;
-        CGFloat lineH = ::sizeWithFont("A", UIFont::systemFontOfSize(17)).height;
-        canvas.drawText(title_, {0, (s.height - lineH) / 2, s.width, lineH}, {17, false, false},
-                        {1, 1, 1, 1}, render::TextAlign::Center, render::LineBreak::Clip, 1);
-    }
-    std::string className() const override { return "UITableViewCellDeleteConfirmationButton"; }
-    void describe(Json::Members& out) const override {
-        out.emplace_back("title", Json::string(title_));
-    }
-
-private:
-    std::string title_;
-    std::function<void()> onTap_;
-};
-
 } // namespace
 
-UITableViewCell::UITableViewCell(int style, std::string reuseIdentifier)
+UITableViewCell::UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier)
     : UIView(CGRectMake(0, 0, 320, 44)), style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)) {
     setBackgroundColor(UIColor::whiteColor());
@@ -108,7 +68,8 @@ std::shared_ptr<UILabel> UITableViewCell::detailTextLabel() {
         case UITableViewCellStyleSubtitle:
             detailTextLabel_->setFont(UIFont::systemFontOfSize(12));
             break;
-        default:
+        case UITableViewCellStyleDefault:
+        case UITableViewCellStyleValue2:
             detailTextLabel_->setFont(UIFont::systemFontOfSize(15));
             break;
         }
@@ -160,7 +121,7 @@ void UITableViewCell::setHighlighted(bool highlighted, bool) {
 void UITableViewCell::setEditing(bool editing, bool) {
     editing_ = editing;
     if (!editing) {
-        hideDeleteConfirmation();
+        UITableViewCellTable::hideDeleteConfirmation(*this);
     }
 }
 
@@ -168,31 +129,7 @@ void UITableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
     editing_ = false;
-    hideDeleteConfirmation();
-}
-
-void UITableViewCell::setSeparator(int style, UIColor color, CGFloat leftInset) {
-    separatorStyle_ = style;
-    separatorColor_ = color;
-    separatorInset_ = leftInset;
-}
-
-void UITableViewCell::showDeleteConfirmation(const std::string& title,
-                                             std::function<void()> onDelete) {
-    hideDeleteConfirmation();
-    deleteTitle_ = title;
-    deleteButton_ =
-        std::make_shared<UITableViewCellDeleteConfirmationButton>(title, std::move(onDelete));
-    addSubview(deleteButton_);
-    layoutSubviews();
-}
-
-void UITableViewCell::hideDeleteConfirmation() {
-    if (deleteButton_) {
-        deleteButton_->removeFromSuperview();
-        deleteButton_.reset();
-        setNeedsLayout();
-    }
+    UITableViewCellTable::hideDeleteConfirmation(*this);
 }
 
 CGFloat UITableViewCell::accessoryWidth() const {
@@ -203,9 +140,10 @@ CGFloat UITableViewCell::accessoryWidth() const {
         return 67;
     case UITableViewCellAccessoryCheckmark:
         return 39;
-    default:
-        return 0;
+    case UITableViewCellAccessoryNone:
+        break;
     }
+    return 0;
 }
 
 void UITableViewCell::layoutSubviews() {
@@ -222,7 +160,7 @@ void UITableViewCell::layoutSubviews() {
     }
     CGFloat shift = 0;
     if (deleteButton_) {
-        CGFloat bw = UITableViewCellDeleteConfirmationButton::widthFor(deleteTitle_);
+        CGFloat bw = deleteButton_->frame().size.width;
         deleteButton_->setFrame(CGRectMake(size.width - bw, 0, bw, size.height));
         shift = bw;
     }
@@ -285,7 +223,7 @@ void UITableViewCell::layoutSubviews() {
         }
         break;
     }
-    default:
+    case UITableViewCellStyleDefault:
         if (textLabel_) {
             textLabel_->setFrame(CGRectMake(x, 0, textW, h));
         }
@@ -319,7 +257,7 @@ void UITableViewCell::drawRect(render::Canvas& canvas, CGRect) const {
             canvas.drawLine(right - 14, cy, right - 9, cy + 5, toRender(kSystemBlue), 2);
             canvas.drawLine(right - 9, cy + 5, right, cy - 6, toRender(kSystemBlue), 2);
             break;
-        default:
+        case UITableViewCellAccessoryNone:
             break;
         }
     }

@@ -4,7 +4,6 @@
 #include "platform/uikit/UIImageView.h"
 #include "platform/uikit/UILabel.h"
 #include "platform/uikit/UIView.h"
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,12 +35,13 @@ enum UITableViewCellSeparatorStyle : int {
 
 class UITableViewCell : public UIView {
 public:
-    UITableViewCell(int style, std::string reuseIdentifier);
-    static std::shared_ptr<UITableViewCell> initWithStyle(int style, std::string reuseIdentifier) {
+    UITableViewCell(UITableViewCellStyle style, std::string reuseIdentifier);
+    static std::shared_ptr<UITableViewCell> initWithStyle(UITableViewCellStyle style,
+                                                          std::string reuseIdentifier) {
         return std::make_shared<UITableViewCell>(style, std::move(reuseIdentifier));
     }
 
-    int style() const { return style_; }
+    UITableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
 
     // Made on first use; the app adds its own subviews to the content view.
@@ -51,12 +51,15 @@ public:
     std::shared_ptr<UILabel> detailTextLabel();
     std::shared_ptr<UIImageView> imageView();
 
-    int accessoryType() const { return accessoryType_; }
-    void setAccessoryType(int type) { accessoryType_ = type, setNeedsLayout(); }
+    UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+    void setAccessoryType(UITableViewCellAccessoryType type) {
+        accessoryType_ = type;
+        setNeedsLayout();
+    }
     const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<UIView> view);
-    int selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(int style) { selectionStyle_ = style; }
+    UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
+    void setSelectionStyle(UITableViewCellSelectionStyle style) { selectionStyle_ = style; }
     const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<UIView> view);
 
@@ -70,43 +73,35 @@ public:
     // Called by the table before it hands a recycled cell out again.
     virtual void prepareForReuse();
 
-    // Set by the table: the separator drawn under the row, and (for the first row of a grouped
-    // section) a full-width line above it.
-    void setSeparator(int style, UIColor color, CGFloat leftInset);
-    void setSectionTopLine(bool line) { sectionTopLine_ = line; }
-    CGFloat separatorInset() const { return separatorInset_; }
-    bool hasSectionTopLine() const { return sectionTopLine_; }
-    // The red delete button at the right of the row; its tap runs `onDelete`.
-    void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
-    void hideDeleteConfirmation();
+    // The table offers Delete on this row (a swipe); see UITableViewCell+Table.h.
     bool isShowingDeleteConfirmation() const { return deleteButton_ != nullptr; }
-    std::shared_ptr<UIView> deleteConfirmationButton() const { return deleteButton_; }
 
     void layoutSubviews() override;
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITableViewCell"; }
     void describe(Json::Members& out) const override;
 
 private:
+    // What only the table sets: the separator and the Delete button.
+    friend class UITableViewCellTable;
+
     CGFloat accessoryWidth() const;
 
-    int style_;
+    UITableViewCellStyle style_;
     std::string reuseIdentifier_;
     std::shared_ptr<UIView> contentView_;
     std::shared_ptr<UILabel> textLabel_;
     std::shared_ptr<UILabel> detailTextLabel_;
     std::shared_ptr<UIImageView> imageView_;
-    int accessoryType_ = UITableViewCellAccessoryNone;
+    UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryNone;
     std::shared_ptr<UIView> accessoryView_;
-    int selectionStyle_ = UITableViewCellSelectionStyleBlue;
+    UITableViewCellSelectionStyle selectionStyle_ = UITableViewCellSelectionStyleBlue;
     std::shared_ptr<UIView> backgroundView_;
     bool selected_ = false;
     bool highlighted_ = false;
     bool editing_ = false;
-    int separatorStyle_ = UITableViewCellSeparatorStyleNone;
+    UITableViewCellSeparatorStyle separatorStyle_ = UITableViewCellSeparatorStyleNone;
     UIColor separatorColor_{};
     CGFloat separatorInset_ = 15;
     bool sectionTopLine_ = false;
     std::shared_ptr<UIView> deleteButton_;
-    std::string deleteTitle_;
 };

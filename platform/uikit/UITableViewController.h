@@ -9,15 +9,16 @@ class UITableViewController : public UIViewController,
                               public UITableViewDataSource,
                               public UITableViewDelegate {
 public:
-    explicit UITableViewController(int style = UITableViewStylePlain) : style_(style) {}
-    static std::shared_ptr<UITableViewController> initWithStyle(int style) {
+    explicit UITableViewController(UITableViewStyle style = UITableViewStylePlain)
+        : style_(style) {}
+    static std::shared_ptr<UITableViewController> initWithStyle(UITableViewStyle style) {
         return std::make_shared<UITableViewController>(style);
     }
 
     // The view, as a table (built on first use).
     std::shared_ptr<UITableView> tableView();
     void setTableView(std::shared_ptr<UITableView> table);
-    int tableViewStyle() const { return style_; }
+    UITableViewStyle tableViewStyle() const { return style_; }
     bool clearsSelectionOnViewWillAppear() const { return clearsSelection_; }
     void setClearsSelectionOnViewWillAppear(bool c) { clearsSelection_ = c; }
 
@@ -36,7 +37,7 @@ public:
     }
 
 private:
-    int style_;
+    UITableViewStyle style_;
     bool clearsSelection_ = true;
     std::shared_ptr<UITableView> table_;
     bool loadedOnce_ = false;

@@ -44,6 +44,7 @@ public:
                                        const NSIndexPath& indexPath) {
         return false;
     }
-    virtual void commitEditingStyle(const std::shared_ptr<UITableView>& tableView, int editingStyle,
+    virtual void commitEditingStyle(const std::shared_ptr<UITableView>& tableView,
+                                    UITableViewCellEditingStyle editingStyle,
                                     const NSIndexPath& indexPath) {}
 };

@@ -36,8 +36,9 @@ public:
                                  const NSIndexPath& indexPath) {}
     virtual void didSelectRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
                                          const NSIndexPath& indexPath) {}
-    virtual int editingStyleForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
-                                              const NSIndexPath& indexPath) {
+    virtual UITableViewCellEditingStyle
+    editingStyleForRowAtIndexPath(const std::shared_ptr<UITableView>& tableView,
+                                  const NSIndexPath& indexPath) {
         return UITableViewCellEditingStyleDelete;
     }
     virtual std::string

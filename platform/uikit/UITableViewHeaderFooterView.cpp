@@ -3,7 +3,6 @@
 #include "platform/foundation/NSString.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/NSStringDrawing.h"
-#include "platform/uikit/UITableView.h"
 
 namespace {
 
@@ -12,8 +11,8 @@ const UIColor kGroupedTitle = UIColor::colorWithRed(109 / 255.0, 109 / 255.0, 11
 
 } // namespace
 
-UITableViewHeaderFooterView::UITableViewHeaderFooterView(std::string title, int tableStyle,
-                                                         Kind kind)
+UITableViewHeaderFooterView::UITableViewHeaderFooterView(std::string title,
+                                                         UITableViewStyle tableStyle, Kind kind)
     : title_(std::move(title)), grouped_(tableStyle == UITableViewStyleGrouped), kind_(kind) {
     setBackgroundColor(grouped_ ? std::nullopt : std::optional(kPlainBackground));
     setUserInteractionEnabled(false);

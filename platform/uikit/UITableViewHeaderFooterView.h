@@ -2,6 +2,7 @@
 // The view a table makes for a section's header or footer title. Plain tables show the title
 // in a light bar; grouped ones in small grey text just above the rows (headers, in capitals as
 // on system 7) or just below them (footers, as written).
+#include "platform/uikit/UITableView.h"
 #include "platform/uikit/UIView.h"
 
 #include <string>
@@ -10,8 +11,7 @@ class UITableViewHeaderFooterView : public UIView {
 public:
     enum class Kind { Header, Footer };
 
-    // `tableStyle`: UITableViewStylePlain or UITableViewStyleGrouped.
-    UITableViewHeaderFooterView(std::string title, int tableStyle, Kind kind);
+    UITableViewHeaderFooterView(std::string title, UITableViewStyle tableStyle, Kind kind);
 
     // The title as the data source gave it.
     const std::string& title() const { return title_; }
@@ -19,7 +19,6 @@ public:
     std::string displayedTitle() const;
 
     void drawRect(render::Canvas& canvas, CGRect rect) const override;
-    std::string className() const override { return "UITableViewHeaderFooterView"; }
     void describe(Json::Members& out) const override;
 
 private:

@@ -6,6 +6,7 @@
 #include "platform/uikit/UIColor.h"
 #include "platform/uikit/UIFont.h"
 #include "platform/uikit/UIGeometry.h"
+#include "platform/uikit/UIResponder.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,27 +16,7 @@
 namespace render {
 class Canvas;
 }
-class UIView;
 class UIWindow;
-
-// One finger. Single-touch is all the app needs.
-struct UITouch {
-    CGPoint windowLocation;     // in window (screen) coordinates
-    std::weak_ptr<UIView> view; // the hit-tested view the touch began in
-    CGPoint locationInView(const UIView& v) const;
-    bool inside = true; // still inside the tracked view (with slop)
-};
-
-class UIResponder {
-public:
-    virtual ~UIResponder() = default;
-    // Default: pass to the next responder.
-    virtual void touchesBegan(UITouch& touch);
-    virtual void touchesMoved(UITouch& touch);
-    virtual void touchesEnded(UITouch& touch);
-    virtual void touchesCancelled(UITouch& touch);
-    virtual UIResponder* nextResponder() const { return nullptr; }
-};
 
 class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
 public:
@@ -123,18 +104,10 @@ public:
         viewDelegate_ = std::move(controller);
     }
 
-    // Drawing: own content in bounds coordinates; the tree walk lives in UIView.cpp.
+    // Own content, in bounds coordinates; ViewRenderer draws the tree around it.
     virtual void drawRect(render::Canvas& canvas, CGRect rect) const {}
-    // Draws this view and its subviews (layer, background, content, children).
-    void renderTree(render::Canvas& canvas) const;
-
-    // Automation dump: class name and the keys that apply to the class.
-    virtual std::string className() const { return "UIView"; }
+    // The keys of the automation dump that apply to the class (ViewInspector writes the rest).
     virtual void describe(Json::Members& out) const {}
-    Json dumpTree(CGPoint screenOrigin = {}) const;
-    // Dump values: [r, g, b, a] with r, g, b in 0-255; {"size", "bold", "italic"}.
-    static Json colorJson(const UIColor& c);
-    static Json fontJson(const UIFont& f);
 
     // Dragging. A touch that travels more than 10 pt is taken over by the nearest view that
     // handles pans, from the touched view up its superviews: the window cancels the touched

@@ -32,7 +32,6 @@ public:
             owner->endAppearanceTransition();
         }
     }
-    std::string className() const override { return "UILayoutContainerView"; }
 
 private:
     std::weak_ptr<UIViewController> owner_;
@@ -237,6 +236,47 @@ std::shared_ptr<UIView> UIViewController::makeContainerView(CGRect frame) {
             owner->layoutContainer();
         }
     });
+}
+
+void UIViewController::installChildView(const std::shared_ptr<UIViewController>& child,
+                                        const std::shared_ptr<UIView>& bar) {
+    if (!isViewLoaded()) {
+        return;
+    }
+    auto container = view();
+    auto shown = child ? child->view() : nullptr;
+    for (const auto& sub : std::vector<std::shared_ptr<UIView>>(container->subviews())) {
+        if (sub != bar && sub != shown) {
+            sub->removeFromSuperview();
+        }
+    }
+    if (shown && shown->superview() != container) {
+        container->insertSubviewAtIndex(shown, 0);
+    }
+    layoutContainer();
+}
+
+void UIViewController::transitionChildren(const std::shared_ptr<UIViewController>& from,
+                                          const std::shared_ptr<UIViewController>& to,
+                                          bool animated, const std::function<void()>& change) {
+    const bool onScreen = isAppearing();
+    if (onScreen) {
+        if (from) {
+            from->beginAppearanceTransition(false, animated);
+        }
+        if (to) {
+            to->beginAppearanceTransition(true, animated);
+        }
+    }
+    change();
+    if (onScreen) {
+        if (from) {
+            from->endAppearanceTransition();
+        }
+        if (to) {
+            to->endAppearanceTransition();
+        }
+    }
 }
 
 CGFloat UIViewController::statusBarOverlap() const {

@@ -2,6 +2,7 @@
 // A screen: owns a view that it builds on first use, a navigation item and a tab bar item,
 // and receives appearance events from the container that shows it. Main thread only.
 #include "platform/uikit/UIView.h"
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ enum UIRectEdge : int {
     UIRectEdgeRight = 8,
     UIRectEdgeAll = 15,
 };
+constexpr UIRectEdge operator|(UIRectEdge a, UIRectEdge b) {
+    return static_cast<UIRectEdge>(static_cast<int>(a) | static_cast<int>(b));
+}
 
 // The key under which other code attaches a value of type T to a controller (the runtime's
 // associated objects). A key is an object of its own: its address names the attachment.
@@ -68,8 +72,8 @@ public:
     void setHidesBottomBarWhenPushed(bool h) { hidesBottomBarWhenPushed_ = h; }
 
     // Layout flags of system 7; stored for the screens that set them.
-    int edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
-    void setEdgesForExtendedLayout(int edges) { edgesForExtendedLayout_ = edges; }
+    UIRectEdge edgesForExtendedLayout() const { return edgesForExtendedLayout_; }
+    void setEdgesForExtendedLayout(UIRectEdge edges) { edgesForExtendedLayout_ = edges; }
     bool extendedLayoutIncludesOpaqueBars() const { return extendedLayoutIncludesOpaqueBars_; }
     void setExtendedLayoutIncludesOpaqueBars(bool b) { extendedLayoutIncludesOpaqueBars_ = b; }
     bool modalPresentationCapturesStatusBarAppearance() const { return capturesStatusBar_; }
@@ -114,6 +118,17 @@ protected:
     // a root container that enters a window starts its own appearance events.
     std::shared_ptr<UIView> makeContainerView(CGRect frame);
     virtual void layoutContainer() {}
+    // A container shows `child`'s view (none when null) under its `bar`, which stays; every
+    // other view of the container's goes, and the container is laid out. Nothing happens
+    // before the container's view is loaded.
+    void installChildView(const std::shared_ptr<UIViewController>& child,
+                          const std::shared_ptr<UIView>& bar);
+    // While the container is on screen, `from` disappears and `to` appears (either may be
+    // null) around `change`, in the device's order: the old one is told it will go before the
+    // new one is told it will come, and has gone before the new one has come.
+    void transitionChildren(const std::shared_ptr<UIViewController>& from,
+                            const std::shared_ptr<UIViewController>& to, bool animated,
+                            const std::function<void()>& change);
     // How far the status bar reaches into this controller's view (its top on the screen).
     CGFloat statusBarOverlap() const;
     // The screen's application frame (below the status bar).
@@ -139,7 +154,7 @@ private:
     std::weak_ptr<UIViewController> parent_;
     std::vector<std::shared_ptr<UIViewController>> children_;
     bool hidesBottomBarWhenPushed_ = false;
-    int edgesForExtendedLayout_ = UIRectEdgeAll;
+    UIRectEdge edgesForExtendedLayout_ = UIRectEdgeAll;
     bool extendedLayoutIncludesOpaqueBars_ = false;
     bool capturesStatusBar_ = false;
     bool adjustsScrollViewInsets_ = true;

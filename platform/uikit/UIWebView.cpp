@@ -11,9 +11,9 @@
 
 // The page itself, inside the web view's scroll view: as tall as the page (at least as the
 // view), drawn only where the scroll view shows it. A tap on a link follows it.
-class WebDocumentView : public UIView {
+class UIWebDocumentView : public UIView {
 public:
-    WebDocumentView(CGRect frame, std::weak_ptr<UIWebView> owner)
+    UIWebDocumentView(CGRect frame, std::weak_ptr<UIWebView> owner)
         : UIView(frame), owner_(std::move(owner)) {}
 
     void setPage(std::shared_ptr<HtmlPage> page) { page_ = std::move(page); }
@@ -55,8 +55,6 @@ public:
             owner->followLink(*link);
         }
     }
-
-    std::string className() const override { return "UIWebDocumentView"; }
 
 private:
     std::weak_ptr<UIWebView> owner_;
@@ -191,7 +189,7 @@ void UIWebView::followLink(const std::string& url) {
 void UIWebView::show(std::shared_ptr<HtmlPage> page) {
     page_ = std::move(page);
     if (!documentView_) {
-        documentView_ = std::make_shared<WebDocumentView>(CGRectZero, selfPtr());
+        documentView_ = std::make_shared<UIWebDocumentView>(CGRectZero, selfPtr());
         scrollView()->addSubview(documentView_);
     }
     documentView_->setPage(page_);

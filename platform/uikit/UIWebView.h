@@ -19,7 +19,7 @@
 
 class HtmlPage;
 class PageLoad;
-class WebDocumentView;
+class UIWebDocumentView;
 
 class UIWebView : public UIView {
 public:
@@ -44,11 +44,10 @@ public:
 
     void layoutSubviews() override;
     void setFrame(CGRect frame) override;
-    std::string className() const override { return "UIWebView"; }
     void describe(Json::Members& out) const override;
 
 private:
-    friend class WebDocumentView;
+    friend class UIWebDocumentView;
     void followLink(const std::string& url);
     void show(std::shared_ptr<HtmlPage> page);
     void relayoutPage();
@@ -60,7 +59,7 @@ private:
 
     std::weak_ptr<UIWebViewDelegate> delegate_;
     std::shared_ptr<UIScrollView> scrollView_;
-    std::shared_ptr<WebDocumentView> documentView_;
+    std::shared_ptr<UIWebDocumentView> documentView_;
     std::shared_ptr<HtmlPage> page_;
     std::shared_ptr<PageLoad> load_;
     std::optional<NSURLRequest> request_;

@@ -205,7 +205,7 @@ void UIWindow::sendTouch(UITouchPhase phase, CGPoint point) {
 
 void UIWindow::render(render::Canvas& canvas) {
     layoutIfNeeded();
-    renderTree(canvas);
+    renderer_.draw(*this, canvas);
 }
 
 UIResponder* UIWindow::nextResponder() const {

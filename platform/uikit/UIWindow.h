@@ -3,6 +3,7 @@
 // the modal overlays (alerts, action sheets) above it, and turns the host's touches into
 // responder events. Main thread only.
 #include "platform/uikit/UIView.h"
+#include "platform/uikit/ViewRenderer.h"
 #include <memory>
 #include <vector>
 
@@ -51,7 +52,6 @@ public:
 
     UIWindow* window() const override { return const_cast<UIWindow*>(this); }
     std::shared_ptr<UIView> hitTest(CGPoint point) override;
-    std::string className() const override { return "UIWindow"; }
     UIResponder* nextResponder() const override;
     void didAddSubview(const std::shared_ptr<UIView>& subview) override;
 
@@ -66,4 +66,5 @@ private:
     std::weak_ptr<UIView> panCandidate_;
     std::shared_ptr<UIView> panView_;
     CGPoint touchStart_{};
+    ViewRenderer renderer_;
 };

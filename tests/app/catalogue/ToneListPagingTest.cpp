@@ -37,7 +37,8 @@ int rows(ToneListController& list) {
 // Shows row `row` the way the table does when it scrolls into view.
 void showRow(ToneListController& list, int row) {
     auto table = list.tableView();
-    list.willDisplayCell(table, UITableViewCell::initWithStyle(0, "probe"),
+    list.willDisplayCell(table,
+                         UITableViewCell::initWithStyle(UITableViewCellStyleDefault, "probe"),
                          NSIndexPath::indexPathForRow(row, 0));
 }
 

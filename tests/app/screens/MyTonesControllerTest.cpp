@@ -9,6 +9,7 @@
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UITabBarController.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 #include "platform/uikit/UIWindow.h"
 #include "service/ToneFile.h"
 #include "tests/support/TestDevice.h"
@@ -258,17 +259,26 @@ TEST_F(MyTonesTest, ButtonTitlesFitTheNarrowButtonWhole) {
     appear();
     for (int r = 0; r < 2; ++r) {
         auto b = button(r);
+        b->layoutIfNeeded();
         auto label = b->titleLabel();
         const std::string title = buttonTitle(r);
         const CGSize box = b->bounds().size;
-        // Measured the way the label draws it: wrapped at spaces to the button's width.
-        const CGSize needed = sizeWithFont(title, label->font(), CGSizeMake(box.width - 4, 1e6),
-                                           NSLineBreakByWordWrapping);
+        // Measured the way the label draws it: in the font it fits, wrapped at spaces to the
+        // button's width.
+        const UIFont drawn = label->fittingFont();
+        const CGSize needed =
+            sizeWithFont(title, drawn, CGSizeMake(box.width - 4, 1e6), NSLineBreakByWordWrapping);
         EXPECT_LE(needed.width, box.width - 4) << title;
         EXPECT_LE(needed.height, box.height) << title;
-        EXPECT_GE(label->font().pointSize, 7) << title;
-        EXPECT_LE(label->font().pointSize, 12) << title;
-        EXPECT_TRUE(label->font().bold) << title;
+        EXPECT_GE(drawn.pointSize, 7) << title;
+        EXPECT_LE(drawn.pointSize, 12) << title;
+        EXPECT_TRUE(drawn.bold) << title;
+        // Whole words only: none is wider than the title's room.
+        for (const char* word : {"Set", "As", "Current", "Tone?", "Selected"}) {
+            if (title.find(word) != std::string::npos) {
+                EXPECT_LE(sizeWithFont(word, drawn).width, label->bounds().size.width) << word;
+            }
+        }
     }
 }
 
@@ -457,7 +467,7 @@ TEST_F(MyTonesTest, ASwipeAndDeleteRemoveTheRowAndTheFile) {
     window->sendTouch(UITouchPhaseBegan, CGPointMake(250, y));
     window->sendTouch(UITouchPhaseMoved, CGPointMake(200, y));
     window->sendTouch(UITouchPhaseEnded, CGPointMake(150, y));
-    auto del = cell(0)->deleteConfirmationButton();
+    auto del = UITableViewCellTable::deleteConfirmationButton(*cell(0));
     ASSERT_TRUE(del) << "every row offers Delete";
     const CGRect onScreen = del->convertRectToView(del->bounds(), nullptr);
     window->sendTouch(UITouchPhaseBegan, CGPointMake(onScreen.midX(), onScreen.midY()));

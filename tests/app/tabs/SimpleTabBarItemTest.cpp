@@ -1,6 +1,7 @@
 #include "app/tabs/SimpleTabBarItem.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/ViewInspector.h"
 #include "tests/app/tabs/TabTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -157,9 +158,9 @@ TEST(SimpleTabBarItemTest, EveryLayoutPassMakesOneFreshGradientLayerAtTheBottom)
 
 TEST(SimpleTabBarItemTest, TheDumpTellsTheItemsOwnSelection) {
     auto item = SimpleTabBarItem::itemWithTitle(std::string("A"));
-    EXPECT_EQ(item->dumpTree().get("selected")->asBool(), false);
+    EXPECT_EQ(ViewInspector::dump(*item).get("selected")->asBool(), false);
     item->setMSelected(true);
-    Json dump = item->dumpTree();
+    Json dump = ViewInspector::dump(*item);
     EXPECT_EQ(dump.get("class")->asString(), "SimpleTabBarItem");
     EXPECT_EQ(dump.get("selected")->asBool(), true);
 }

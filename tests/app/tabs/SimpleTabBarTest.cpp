@@ -1,5 +1,6 @@
 #include "app/tabs/SimpleTabBar.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/ViewInspector.h"
 #include "tests/app/tabs/TabTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
     static std::vector<std::shared_ptr<UIView>> separators(const SimpleTabBar& bar) {
         std::vector<std::shared_ptr<UIView>> out;
         for (const auto& v : bar.subviews()) {
-            if (v->className() == "UIView") {
+            if (ViewInspector::className(*v) == "UIView") {
                 out.push_back(v);
             }
         }

@@ -1,6 +1,8 @@
 #include "platform/kits/BadgeView.h"
 
 #include "platform/render/Canvas.h"
+#include "platform/uikit/ViewInspector.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +70,7 @@ TEST(BadgeViewTest, DrawsAColouredPillWithRoundEndsInsideItsView) {
     badge->setBadgeText("Free");
     badge->setBadgeScaleFactor(0.7);
     auto canvas = render::Canvas::create(30, 17, 2);
-    badge->renderTree(*canvas);
+    ViewRenderer().draw(*badge, *canvas);
     int width = 0, height = 0, stride = 0;
     const unsigned char* pixels = canvas->pixels(width, height, stride);
     ASSERT_TRUE(pixels);
@@ -93,7 +95,7 @@ TEST(BadgeViewTest, TheDumpShowsTextAndScale) {
     auto badge = BadgeView::initWithFrame(CGRectMake(0, 0, 30, 17));
     badge->setBadgeText("Free");
     badge->setBadgeScaleFactor(0.7);
-    const std::string dump = badge->dumpTree().serialize();
+    const std::string dump = ViewInspector::dump(*badge).serialize();
     EXPECT_NE(dump.find("\"class\":\"BadgeView\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"text\":\"Free\""), std::string::npos);
     EXPECT_NE(dump.find("\"scale\":0.7"), std::string::npos);

@@ -1,8 +1,11 @@
 #include "platform/kits/GlossyButton.h"
 #include "platform/render/Canvas.h"
+#include "platform/uikit/NSStringDrawing.h"
+#include "platform/uikit/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -97,7 +100,7 @@ TEST(GlossyButtonTest, DrawsTheGradientUnderTheTitle) {
     auto button = GlossyButton::initWithFrame(CGRectMake(0, 0, 60, 30));
     button->setNavigationButtonWithColor(rgb(236, 83, 83));
     auto canvas = render::Canvas::create(60, 30, 1);
-    button->renderTree(*canvas);
+    ViewRenderer().draw(*button, *canvas);
     const Pixel top = pixelAt(*canvas, 3, 3);
     const Pixel bottom = pixelAt(*canvas, 3, 26);
     EXPECT_EQ(top.a, 255);
@@ -105,6 +108,63 @@ TEST(GlossyButtonTest, DrawsTheGradientUnderTheTitle) {
     EXPECT_GT(bottom.r, bottom.g + 60); // red stays red
     const Pixel corner = pixelAt(*canvas, 0, 0);
     EXPECT_LT(corner.a, 255); // rounded corner
+}
+
+// ---- Title fitting ----
+
+struct TitleCase {
+    const char* title;
+    double width;
+    bool shrinks;
+};
+
+class GlossyButtonTitleTest : public testing::TestWithParam<TitleCase> {};
+
+// The titles the row buttons show, in the widths of the two lists: each is drawn whole, in
+// whole words, in a font no smaller than the kit's smallest; only those too wide shrink.
+TEST_P(GlossyButtonTitleTest, LongTitlesShrinkAndWrapInsteadOfLosingLetters) {
+    const TitleCase c = GetParam();
+    auto button = GlossyButton::initWithFrame(CGRectMake(260, 27, c.width, 25));
+    button->setNavigationButtonWithColor(rgb(88, 162, 48));
+    button->setTitle(c.title, UIControlStateNormal);
+    button->layoutIfNeeded();
+    auto label = button->titleLabel();
+    const CGSize room = label->bounds().size;
+    EXPECT_LE(room.width, c.width - 2 * GlossyButton::kTitleInset);
+    const UIFont drawn = label->fittingFont();
+    EXPECT_TRUE(drawn.bold);
+    EXPECT_GE(drawn.pointSize, GlossyButton::kSmallestTitleFontSize);
+    EXPECT_EQ(drawn.pointSize < GlossyButton::kTitleFontSize, c.shrinks);
+    const std::string title = c.title;
+    size_t start = 0;
+    while (start < title.size()) {
+        const size_t end = std::min(title.find(' ', start), title.size());
+        const std::string word = title.substr(start, end - start);
+        EXPECT_LE(sizeWithFont(word, drawn).width, room.width) << word;
+        start = end + 1;
+    }
+    EXPECT_LE(
+        sizeWithFont(title, drawn, CGSizeMake(room.width, 0), NSLineBreakByWordWrapping).height,
+        room.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(RowTitles, GlossyButtonTitleTest,
+                         testing::Values(TitleCase{"Download", 55, true},
+                                         TitleCase{"Downloading", 55, true},
+                                         TitleCase{"Set As Current Tone?", 55, true},
+                                         TitleCase{"Current Selected", 50, true},
+                                         TitleCase{"Set As Current Tone?", 50, true},
+                                         TitleCase{"Go", 55, false}));
+
+TEST(GlossyButtonTest, ATitleTooLongEvenAtTheSmallestSizeStopsThere) {
+    auto button = GlossyButton::initWithFrame(CGRectMake(0, 0, 30, 25));
+    button->setNavigationButtonWithColor(rgb(88, 162, 48));
+    button->setTitle("Unbelievably", UIControlStateNormal);
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->titleLabel()->fittingFont().pointSize,
+                     GlossyButton::kSmallestTitleFontSize);
+    // The set font is the kit's; only the drawing shrinks.
+    EXPECT_EQ(button->titleLabel()->font().pointSize, GlossyButton::kTitleFontSize);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +199,7 @@ TEST_F(NoticeOverlayTest, WithoutASuperviewNothingShows) {
 
 TEST_F(NoticeOverlayTest, AppearsInTheDumpAsAViewWithItsCaption) {
     showOver("dumped caption");
-    const std::string dump = window->dumpTree().serialize();
+    const std::string dump = ViewInspector::dump(*window).serialize();
     EXPECT_NE(dump.find("\"NoticeOverlay\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"dumped caption\""), std::string::npos) << dump;
 }

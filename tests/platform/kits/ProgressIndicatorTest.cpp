@@ -4,6 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 #include "tests/support/TestDevice.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,7 @@ TEST_F(ProgressIndicatorTest, TheDumpTellsTheState) {
     auto indicator = ProgressIndicator::showWithStatus("Checking", ProgressIndicatorMask::Clear);
     ASSERT_TRUE(indicator);
     indicator->showErrorWithStatus("Update checking error", 1.7);
-    const std::string dump = window->dumpTree().serialize();
+    const std::string dump = ViewInspector::dump(*window).serialize();
     EXPECT_NE(dump.find("\"class\":\"ProgressIndicator\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"state\":\"error\""), std::string::npos);
     EXPECT_NE(dump.find("\"text\":\"Update checking error\""), std::string::npos);

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIActionSheet.h"
 #include "platform/uikit/UIAlertView.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST_F(ModalTest, ActionSheetBuiltByAddingButtonsReportsTappedIndex) {
 TEST_F(ModalTest, AlertDumpShowsTitleMessageAndButtonTitles) {
     auto alert = UIAlertView::initWithTitle("Notice", "Body", rec, std::string("OK"));
     alert->show();
-    Json dump = window->dumpTree();
+    Json dump = ViewInspector::dump(*window);
     const auto& children = dump.get("children")->items();
     ASSERT_FALSE(children.empty());
     const Json& top = children.back();

@@ -3,6 +3,7 @@
 #include "platform/uikit/UIActivityIndicatorView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ TEST(UIButtonDump, ReportsTitleColourStateAndImageName) {
     button->setTitle("Download", UIControlStateNormal);
     button->setImage(solidImage("new32", 4, 4), UIControlStateNormal);
     button->setSelected(true);
-    Json dump = button->dumpTree();
+    Json dump = ViewInspector::dump(*button);
     EXPECT_EQ(dump.get("class")->asString(), "UIButton");
     EXPECT_EQ(dump.get("title")->asString(), "Download");
     EXPECT_EQ(dump.get("titleColor")->serialize(), "[255,255,255,1]");
@@ -160,14 +161,14 @@ TEST(NSStringDrawing, ConstrainedHeightKeepsWholeLinesAndAtLeastOne) {
 
 TEST(UILabelDump, KeysOfALabel) {
     auto label = UILabel::initWithFrame(CGRectMake(1, 2, 3, 4));
-    Json absent = label->dumpTree();
+    Json absent = ViewInspector::dump(*label);
     EXPECT_TRUE(absent.get("text")->isNull());
     label->setText("Notice");
     label->setFont(UIFont::italicSystemFontOfSize(14));
     label->setTextColor(UIColor::colorWithRed(0.5, 0, 1, 0.5));
     label->setTextAlignment(UITextAlignmentCenter);
     label->setNumberOfLines(2);
-    Json dump = label->dumpTree(CGPointMake(10, 20));
+    Json dump = ViewInspector::dump(*label, CGPointMake(10, 20));
     EXPECT_EQ(dump.get("text")->asString(), "Notice");
     EXPECT_EQ(dump.get("textColor")->serialize(), "[128,0,255,0.5]");
     EXPECT_EQ(dump.get("font")->serialize(), R"({"size":14,"bold":false,"italic":true})");
@@ -186,7 +187,7 @@ TEST(UIActivityIndicator, HiddenWhileStoppedUnlessTold) {
     spinner->startAnimating();
     EXPECT_TRUE(spinner->isAnimating());
     EXPECT_FALSE(spinner->isHidden());
-    EXPECT_EQ(spinner->dumpTree().get("animating")->asBool(), true);
+    EXPECT_EQ(ViewInspector::dump(*spinner).get("animating")->asBool(), true);
     spinner->stopAnimating();
     EXPECT_TRUE(spinner->isHidden());
     spinner->setHidesWhenStopped(false);

@@ -1,6 +1,7 @@
 #include "platform/uikit/UIImage.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIImageView.h"
+#include "platform/uikit/ViewInspector.h"
 #include "tests/support/TestDevice.h"
 
 #include <filesystem>
@@ -96,9 +97,9 @@ TEST_F(ImageBundle, KeepsTheNameForTheDump) {
     auto dev = device(2);
     auto view = UIImageView::initWithImage(UIImage::imageNamed("both.png"));
     EXPECT_EQ(view->frame().size, CGSizeMake(20, 10));
-    EXPECT_EQ(view->dumpTree().get("image")->asString(), "both");
+    EXPECT_EQ(ViewInspector::dump(*view).get("image")->asString(), "both");
     view->setImage(nullptr);
-    EXPECT_TRUE(view->dumpTree().get("image")->isNull());
+    EXPECT_TRUE(ViewInspector::dump(*view).get("image")->isNull());
 }
 
 TEST_F(ImageBundle, ImageWithDataDecodesBytesOrAnswersNull) {

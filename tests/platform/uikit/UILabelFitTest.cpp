@@ -45,6 +45,30 @@ TEST(UILabelFit, StopsAtTheMinimumScaleAndLeavesTheRestToTruncation) {
     EXPECT_GT(sizeWithFont(kLong, l->fittingFont()).width, natural * 0.3);
 }
 
+TEST(UILabelFit, AsManyLinesAsTheHeightHoldsShrinkUntilWholeWordsWrapIntoTheBounds) {
+    const UIFont font = UIFont::boldSystemFontOfSize(12);
+    const double widest = sizeWithFont("Reboot", font).width;
+    auto l = UILabel::initWithFrame(CGRectMake(0, 0, widest - 6, 25));
+    l->setText(kLong);
+    l->setFont(font);
+    l->setNumberOfLines(0);
+    l->setLineBreakMode(NSLineBreakByWordWrapping);
+    l->setAdjustsFontSizeToFitWidth(true);
+    l->setMinimumScaleFactor(0.5);
+    const UIFont fitted = l->fittingFont();
+    EXPECT_LT(fitted.pointSize, 12);
+    EXPECT_GE(fitted.pointSize, 6);
+    for (const char* word : {"Reboot", "myself", "later"}) {
+        EXPECT_LE(sizeWithFont(word, fitted).width, widest - 6) << word;
+    }
+    EXPECT_LE(
+        sizeWithFont(kLong, fitted, CGSizeMake(widest - 6, 0), NSLineBreakByWordWrapping).height,
+        25);
+    // Room enough for the words at full size keeps the font.
+    l->setFrame(CGRectMake(0, 0, sizeWithFont(kLong, font).width, 25));
+    EXPECT_EQ(l->fittingFont().pointSize, 12);
+}
+
 TEST(UILabelFit, AlertButtonsShowLongTitlesWhole) {
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
     window->makeKeyAndVisible();

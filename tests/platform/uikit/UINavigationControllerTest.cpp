@@ -1,6 +1,7 @@
 #include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UITabBarController.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,8 @@ TEST_F(NavTest, BackButtonFollowsALaterTitleChange) {
     nav->pushViewController(Screen::make("B", log), false);
     back->setTitle("Return");
     EXPECT_EQ(nav->navigationBar()->backButtonTitle(), "Return");
-    EXPECT_EQ(nav->navigationBar()->backButton()->dumpTree().get("title")->asString(), "Return");
+    EXPECT_EQ(ViewInspector::dump(*nav->navigationBar()->backButton()).get("title")->asString(),
+              "Return");
 }
 
 TEST_F(NavTest, RootHasNoBackButton) {

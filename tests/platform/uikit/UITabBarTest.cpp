@@ -1,6 +1,7 @@
 #include "platform/uikit/UITabBar.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UIImage.h"
+#include "platform/uikit/ViewRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(UITabBar, ItemImagesTakeTheStateColour) {
         bar->setSelectedItem(selected == 0 ? first : second);
         bar->layoutIfNeeded();
         auto canvas = render::Canvas::create(320, UITabBar::kHeight, 2);
-        bar->renderTree(*canvas);
+        ViewRenderer().draw(*bar, *canvas);
         // Each image sits centred in its half of the bar, 4 pt below the top.
         const Rgb tint{88, 162, 48}, grey{146, 146, 146};
         expectColour(pixelAt(*canvas, 80, 19), selected == 0 ? tint : grey, "first image");
@@ -72,7 +73,7 @@ TEST(UITabBar, ATransparentPartOfTheImageStaysUntinted) {
     bar->setSelectedItem(item);
     bar->layoutIfNeeded();
     auto canvas = render::Canvas::create(320, UITabBar::kHeight, 2);
-    bar->renderTree(*canvas);
+    ViewRenderer().draw(*bar, *canvas);
     expectColour(pixelAt(*canvas, 160, 19), {255, 255, 255}, "clear image");
 }
 

@@ -1,4 +1,6 @@
 #include "platform/uikit/UITableViewCell.h"
+#include "platform/uikit/UITableViewCell+Table.h"
+#include "platform/uikit/ViewInspector.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +9,7 @@ namespace {
 TEST(UITableViewCell, StylesHaveTheirLabels) {
     EXPECT_EQ(UITableViewCell::initWithStyle(UITableViewCellStyleDefault, "a")->detailTextLabel(),
               nullptr);
-    for (int style : {UITableViewCellStyleValue1, UITableViewCellStyleSubtitle}) {
+    for (UITableViewCellStyle style : {UITableViewCellStyleValue1, UITableViewCellStyleSubtitle}) {
         auto cell = UITableViewCell::initWithStyle(style, "a");
         ASSERT_NE(cell->detailTextLabel(), nullptr);
         EXPECT_EQ(cell->detailTextLabel()->superview(), cell->contentView());
@@ -41,7 +43,7 @@ TEST(UITableViewCell, SubtitlePutsTheDetailUnderTheTitle) {
 
 TEST(UITableViewCell, AccessoriesNarrowTheContentView) {
     struct Case {
-        int accessory;
+        UITableViewCellAccessoryType accessory;
         CGFloat contentWidth;
     };
     const Case cases[] = {
@@ -83,7 +85,7 @@ TEST(UITableViewCell, PrepareForReuseClearsStateButKeepsContent) {
     cell->contentView()->addSubview(mine);
     cell->setSelected(true);
     cell->setHighlighted(true);
-    cell->showDeleteConfirmation("Delete", [] {});
+    UITableViewCellTable::showDeleteConfirmation(*cell, "Delete", [] {});
     cell->prepareForReuse();
     EXPECT_FALSE(cell->isSelected());
     EXPECT_FALSE(cell->isHighlighted());
@@ -94,12 +96,12 @@ TEST(UITableViewCell, PrepareForReuseClearsStateButKeepsContent) {
 TEST(UITableViewCell, DeleteConfirmationSlidesTheContentLeft) {
     auto cell = UITableViewCell::initWithStyle(UITableViewCellStyleDefault, "Cell");
     cell->setFrame(CGRectMake(0, 0, 320, 44));
-    cell->showDeleteConfirmation("Delete", [] {});
-    auto button = cell->deleteConfirmationButton();
+    UITableViewCellTable::showDeleteConfirmation(*cell, "Delete", [] {});
+    auto button = UITableViewCellTable::deleteConfirmationButton(*cell);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->frame().maxX(), 320);
     EXPECT_EQ(cell->contentView()->frame().origin.x, -button->frame().size.width);
-    EXPECT_EQ(button->dumpTree().get("title")->asString(), "Delete");
+    EXPECT_EQ(ViewInspector::dump(*button).get("title")->asString(), "Delete");
 }
 
 } // namespace

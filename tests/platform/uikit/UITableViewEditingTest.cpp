@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UITableView.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ public:
     std::vector<std::string> names;
     std::vector<std::string> buttonTaps;
     std::vector<NSIndexPath> selected;
-    int deleteAnimation = UITableViewRowAnimationFade;
+    UITableViewRowAnimation deleteAnimation = UITableViewRowAnimationFade;
 
     int numberOfRowsInSection(const std::shared_ptr<UITableView>&, int) override {
         return static_cast<int>(names.size());
@@ -48,7 +49,7 @@ public:
     bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) override {
         return true;
     }
-    void commitEditingStyle(const std::shared_ptr<UITableView>& tv, int,
+    void commitEditingStyle(const std::shared_ptr<UITableView>& tv, UITableViewCellEditingStyle,
                             const NSIndexPath& ip) override {
         names.erase(names.begin() + ip.row());
         tv->deleteRowsAtIndexPaths({ip}, deleteAnimation);
@@ -109,7 +110,8 @@ public:
     }
     void swipe(int r) { drag(CGPointMake(250, midY(r)), CGPointMake(150, midY(r) + 2)); }
     CGPoint deleteButtonCentre(int r) {
-        auto button = table->cellForRowAtIndexPath(row(r))->deleteConfirmationButton();
+        auto button =
+            UITableViewCellTable::deleteConfirmationButton(*table->cellForRowAtIndexPath(row(r)));
         CGRect onScreen = button->convertRectToView(button->bounds(), nullptr);
         return CGPointMake(onScreen.midX(), onScreen.midY());
     }
@@ -136,7 +138,8 @@ TEST_F(TableEditingTest, DeleteShowsOnceTheFingerHasTravelledFarEnoughBeforeItLi
     window->sendTouch(UITouchPhaseMoved, CGPointMake(240, midY(1)));
     window->sendTouch(UITouchPhaseEnded, CGPointMake(240, midY(1)));
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), row(1)) << "it stays once offered";
-    auto button = table->cellForRowAtIndexPath(row(1))->deleteConfirmationButton();
+    auto button =
+        UITableViewCellTable::deleteConfirmationButton(*table->cellForRowAtIndexPath(row(1)));
     ASSERT_TRUE(button);
     EXPECT_EQ(button->frame().maxX(), 320) << "at the row's right edge";
     EXPECT_EQ(button->frame().size.height, 44);

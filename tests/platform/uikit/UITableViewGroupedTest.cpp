@@ -1,5 +1,6 @@
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UITableView.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 #include "platform/uikit/UITableViewHeaderFooterView.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ public:
     }
 };
 
-std::shared_ptr<UITableView> tableOf(int style, const std::shared_ptr<Sections>& sections) {
+std::shared_ptr<UITableView> tableOf(UITableViewStyle style,
+                                     const std::shared_ptr<Sections>& sections) {
     auto table = UITableView::initWithFrame(CGRectMake(0, 0, 320, 1000), style);
     table->setDataSource(sections);
     table->setDelegate(sections);
@@ -60,12 +62,12 @@ TEST(UITableViewGrouped, SectionsAreClosedByFullWidthLines) {
             const bool last = r == sections->rows[static_cast<size_t>(s)] - 1;
             auto cell = grouped->cellForRowAtIndexPath(ip);
             ASSERT_TRUE(cell);
-            EXPECT_EQ(cell->separatorInset(), last ? 0 : 15) << s << "." << r;
-            EXPECT_EQ(cell->hasSectionTopLine(), r == 0) << s << "." << r;
+            EXPECT_EQ(UITableViewCellTable::separatorInset(*cell), last ? 0 : 15) << s << "." << r;
+            EXPECT_EQ(UITableViewCellTable::hasSectionTopLine(*cell), r == 0) << s << "." << r;
             auto plainCell = plain->cellForRowAtIndexPath(ip);
             ASSERT_TRUE(plainCell);
-            EXPECT_EQ(plainCell->separatorInset(), 15);
-            EXPECT_FALSE(plainCell->hasSectionTopLine());
+            EXPECT_EQ(UITableViewCellTable::separatorInset(*plainCell), 15);
+            EXPECT_FALSE(UITableViewCellTable::hasSectionTopLine(*plainCell));
         }
     }
 }
@@ -80,8 +82,8 @@ TEST(UITableViewGrouped, AReusedCellTakesTheLinesOfItsNewRow) {
     for (int s : {0, 1}) {
         auto cell = table->cellForRowAtIndexPath(NSIndexPath::indexPathForRow(0, s));
         ASSERT_TRUE(cell);
-        EXPECT_EQ(cell->separatorInset(), 0);
-        EXPECT_TRUE(cell->hasSectionTopLine());
+        EXPECT_EQ(UITableViewCellTable::separatorInset(*cell), 0);
+        EXPECT_TRUE(UITableViewCellTable::hasSectionTopLine(*cell));
     }
 }
 
@@ -91,7 +93,7 @@ TEST(UITableViewGrouped, HeaderTitlesShowInCapitalsFootersAsWritten) {
     sections->headers = {{0, "Setting"}, {1, "帮助 Help"}};
     sections->footers = {{0, "Prefetch saves time."}};
     struct Case {
-        int style;
+        UITableViewStyle style;
         const char* header0;
         const char* header1;
     };

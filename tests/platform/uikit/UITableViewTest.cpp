@@ -1,6 +1,7 @@
 #include "platform/uikit/UITableView.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UILabel.h"
+#include "platform/uikit/UITableViewCell+Table.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,8 @@ public:
     bool canEditRowAtIndexPath(const std::shared_ptr<UITableView>&, const NSIndexPath&) override {
         return editable;
     }
-    void commitEditingStyle(const std::shared_ptr<UITableView>& tv, int style,
-                            const NSIndexPath& ip) override {
+    void commitEditingStyle(const std::shared_ptr<UITableView>& tv,
+                            UITableViewCellEditingStyle style, const NSIndexPath& ip) override {
         commits.emplace_back(style, ip);
         rowsPerSection[static_cast<size_t>(ip.section())] -= 1;
         tv->deleteRowsAtIndexPaths({ip}, UITableViewRowAnimationFade);
@@ -255,7 +256,7 @@ TEST_F(TableTest, ReloadDataAsksAgainForEveryRowInView) {
 
 TEST_F(TableTest, HeaderHeightsByStyleAndTitle) {
     struct Case {
-        int style;
+        UITableViewStyle style;
         std::optional<std::string> title;
         std::optional<CGFloat> delegateHeight;
         CGFloat expected;
@@ -388,14 +389,16 @@ TEST_F(TableTest, IndexPathForCellOnlyForCellsInView) {
     table->setContentOffset(CGPointMake(0, 30 * 44));
     EXPECT_EQ(table->indexPathForCell(table->cellForRowAtIndexPath(row(0, 1))), row(0, 1));
     EXPECT_EQ(table->cellForRowAtIndexPath(row(4)), nullptr);
-    EXPECT_EQ(table->indexPathForCell(UITableViewCell::initWithStyle(0, "Cell")), std::nullopt);
+    EXPECT_EQ(table->indexPathForCell(
+                  UITableViewCell::initWithStyle(UITableViewCellStyleDefault, "Cell")),
+              std::nullopt);
     EXPECT_EQ(table->indexPathForCell(nullptr), std::nullopt);
 }
 
 TEST_F(TableTest, ScrollToRowPositions) {
     struct Case {
         int row;
-        int position;
+        UITableViewScrollPosition position;
         CGFloat offset;
     };
     const Case cases[] = {
@@ -489,7 +492,7 @@ TEST_F(TableTest, SwipeLeftOffersDeleteAndItsTapCommits) {
     ASSERT_TRUE(cell->isShowingDeleteConfirmation());
     EXPECT_TRUE(table->isEditing());
     EXPECT_EQ(table->indexPathForDeleteConfirmation(), row(2));
-    auto button = cell->deleteConfirmationButton();
+    auto button = UITableViewCellTable::deleteConfirmationButton(*cell);
     EXPECT_GT(button->frame().origin.x, 200) << "at the right of the row";
     CGRect onScreen = button->convertRectToView(button->bounds(), nullptr);
     tap(CGPointMake(onScreen.midX(), onScreen.midY()));

@@ -3,6 +3,7 @@
 #include "platform/uikit/UIWebView.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIWindow.h"
+#include "platform/uikit/ViewRenderer.h"
 #include "tests/platform/web/PageServer.h"
 #include "tests/platform/web/RecordingCanvas.h"
 #include "tests/support/TestDevice.h"
@@ -73,7 +74,7 @@ protected:
     RecordingCanvas drawn() {
         web->layoutIfNeeded();
         RecordingCanvas canvas;
-        web->renderTree(canvas);
+        ViewRenderer().draw(*web, canvas);
         return canvas;
     }
 

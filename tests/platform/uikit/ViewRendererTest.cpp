@@ -1,3 +1,4 @@
+#include "platform/uikit/ViewRenderer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/Canvas.h"
 #include "platform/uikit/UILabel.h"
@@ -109,7 +110,7 @@ TEST(UIViewRender, LayerPartsInTheirOrder) {
     root->addSubview(hidden);
 
     RecordingCanvas canvas;
-    root->renderTree(canvas);
+    ViewRenderer().draw(*root, canvas);
     auto calls = drawingOnly(canvas.calls);
     ASSERT_EQ(calls.size(), 5u) << testing::PrintToString(calls);
     EXPECT_EQ(calls[0], "shadow 10,20,100,50 r4");
@@ -133,51 +134,13 @@ TEST(UIViewRender, ClippingAlphaAndScrolledBounds) {
     root->addSubview(invisible);
 
     RecordingCanvas canvas;
-    root->renderTree(canvas);
+    ViewRenderer().draw(*root, canvas);
     EXPECT_EQ(drawingOnly(canvas.calls),
               (Calls{"group", "clip 0,0,100,100", "fill 0,10,10,10", "endGroup 0.5"}));
     // Every save has its restore.
     EXPECT_EQ(std::count(canvas.calls.begin(), canvas.calls.end(), "save"),
               std::count(canvas.calls.begin(), canvas.calls.end(), "restore"));
 }
-
-TEST(UIViewDump, LayerKeysOnlyWhenSomethingIsSet) {
-    auto v = UIView::initWithFrame(CGRectMake(0, 0, 10, 10));
-    EXPECT_EQ(v->dumpTree().get("layer"), nullptr);
-    EXPECT_TRUE(v->dumpTree().get("background")->isNull());
-    v->layer()->setCornerRadius(2);
-    v->layer()->setShadowOffset(CGSizeMake(0, -10));
-    auto gradient = CAGradientLayer::layer();
-    gradient->setColors({UIColor::whiteColor(), UIColor::blackColor()});
-    v->layer()->addSublayer(gradient);
-    Json dump = v->dumpTree();
-    const Json* layer = dump.get("layer");
-    ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->get("cornerRadius")->asNumber(), 2);
-    EXPECT_EQ(layer->get("shadowOffset")->serialize(), "[0,-10]");
-    EXPECT_EQ(layer->get("gradient")->serialize(), "[[255,255,255,1],[0,0,0,1]]");
-    EXPECT_EQ(layer->get("shadowOpacity"), nullptr);
-}
-
-TEST(UIViewDump, ChildrenCarryScreenPositionsThroughScrolledParents) {
-    auto root = UIView::initWithFrame(CGRectMake(0, 0, 320, 568));
-    auto scroller = UIView::initWithFrame(CGRectMake(0, 64, 320, 455));
-    scroller->setBounds(CGRectMake(0, 100, 320, 455));
-    auto row = UIView::initWithFrame(CGRectMake(0, 132, 320, 44));
-    row->setTag(5);
-    root->addSubview(scroller);
-    scroller->addSubview(row);
-    Json dump = root->dumpTree();
-    const Json& rowDump = dump.get("children")->items()[0].get("children")->items()[0];
-    EXPECT_EQ(rowDump.get("frame")->serialize(), "[0,132,320,44]");
-    EXPECT_EQ(rowDump.get("screen")->serialize(), "[0,96,320,44]");
-    EXPECT_EQ(rowDump.get("tag")->asNumber(), 5);
-    EXPECT_EQ(rowDump.get("class")->asString(), "UIView");
-}
-
-} // namespace
-
-namespace {
 
 TEST(UIViewRender, AMovingViewIsDrawnOnItsWayThenWhereItEnds) {
     auto root = UIView::initWithFrame(CGRectMake(0, 0, 320, 100));
@@ -187,7 +150,7 @@ TEST(UIViewRender, AMovingViewIsDrawnOnItsWayThenWhereItEnds) {
     UIView::animateWithDuration(1, [&] { bar->setFrame(CGRectMake(200, 98, 100, 2)); });
 
     RecordingCanvas moving;
-    root->renderTree(moving);
+    ViewRenderer().draw(*root, moving);
     auto calls = drawingOnly(moving.calls);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(calls[0], "fill 200,98,100,2") << "drawn at the end before the movement";
@@ -195,7 +158,7 @@ TEST(UIViewRender, AMovingViewIsDrawnOnItsWayThenWhereItEnds) {
 
     ASSERT_TRUE(RunLoop::main().runUntil([] { return !UIView::hasAnimationsInFlight(); }, 10));
     RecordingCanvas arrived;
-    root->renderTree(arrived);
+    ViewRenderer().draw(*root, arrived);
     EXPECT_EQ(drawingOnly(arrived.calls), (Calls{"fill 200,98,100,2"}));
 }
 
