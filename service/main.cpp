@@ -6,6 +6,7 @@
 #include "service/CatalogueStore.h"
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
+#include "tools/cli/CommandLine.h"
 
 #include <algorithm>
 #include <climits>
@@ -111,38 +112,17 @@ Announces a version of the app: report/check_update.json offers the greatest ann
 version to apps whose version is older. PATH is the address the app opens to update.
 )";
 
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::map<std::string, bool> flags;
-    std::string error;
-};
+using Args = cli::CommandLine;
 
-// Splits options of the form "--name value" and "--flag" from positional arguments.
+// Reads a command's options: `--name value` or `--name=value`, and flags.
 Args parseArgs(int argc, char** argv, int from, const std::vector<std::string>& valued,
                const std::vector<std::string>& flagNames) {
-    Args a;
-    for (int i = from; i < argc; ++i) {
-        std::string s = argv[i];
-        if (s.rfind("--", 0) == 0 && s.size() > 2) {
-            std::string name = s.substr(2);
-            if (std::find(valued.begin(), valued.end(), name) != valued.end()) {
-                if (i + 1 >= argc) {
-                    a.error = "option " + s + " needs a value";
-                    return a;
-                }
-                a.values[name] = argv[++i];
-            } else if (std::find(flagNames.begin(), flagNames.end(), name) != flagNames.end()) {
-                a.flags[name] = true;
-            } else {
-                a.error = "unknown option " + s;
-                return a;
-            }
-        } else {
-            a.positional.push_back(s);
-        }
-    }
-    return a;
+    std::vector<cli::Option> options;
+    for (const auto& name : valued)
+        options.push_back({name, cli::Arity::Value});
+    for (const auto& name : flagNames)
+        options.push_back({name, cli::Arity::Flag});
+    return cli::parseCommandLine(std::vector<std::string>(argv + from, argv + argc), options);
 }
 
 fs::path defaultDbPath() {
@@ -457,7 +437,7 @@ int main(int argc, char** argv) {
         if (command == "remove")
             return removeTone(argc, argv);
         if (command == "--version" || command == "version")
-            return std::cout << "chimora-catalogue " << CHIMORA_VERSION << "\n", 0;
+            return std::cout << cli::versionLine("chimora-catalogue"), 0;
         if (command == "--help" || command == "-h" || command == "help")
             return std::cout << kUsage, 0;
     } catch (const std::exception& e) {
