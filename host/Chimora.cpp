@@ -7,9 +7,9 @@
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceOptions.h"
 #include "host/device/DeviceRoot.h"
-#include "platform/foundation/LoadRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIApplication.h"
+#include "tools/cli/CommandLine.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,16 +46,6 @@ int deviceInit(const std::vector<std::string>& args) {
     return 0;
 }
 
-// The app reads service addresses overridden at run time from its environment.
-void publishServiceURLs(const host::DeviceOptions& o) {
-    if (o.baseURL) {
-        ::setenv("CHIMORA_BASE_URL", o.baseURL->c_str(), 1);
-    }
-    if (o.reportURL) {
-        ::setenv("CHIMORA_REPORT_URL", o.reportURL->c_str(), 1);
-    }
-}
-
 // Nothing is torn down, as on the device: once the app has run, the process simply ends,
 // whatever its transfers and operations are still doing.
 [[noreturn]] void endProcess(int status) {
@@ -79,8 +69,7 @@ int runScript(const std::string& source, host::Automation& automation) {
 
 } // namespace
 
-int runChimora(int argc, char** argv,
-               std::function<std::shared_ptr<UIApplicationDelegate>()> makeDelegate) {
+int runChimora(int argc, char** argv, const std::function<void()>& launch) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!args.empty() && args[0] == "device") {
         if (args.size() < 2 || args[1] != "init") {
@@ -101,7 +90,7 @@ int runChimora(int argc, char** argv,
         return 0;
     }
     if (o.version) {
-        std::cout << "chimora " << CHIMORA_VERSION << "\n";
+        std::cout << cli::versionLine("chimora");
         return 0;
     }
 
@@ -123,9 +112,6 @@ int runChimora(int argc, char** argv,
     }
     auto device = std::make_shared<host::DeviceRoot>(o.deviceRoot, *bundle, o.settings, o.now);
     platform::setDeviceHost(device);
-    publishServiceURLs(o);
-    RunLoop::main().adoptCurrentThreadAsMain();
-    runRegisteredLoads();
 
     host::ScreenRenderer screen(o.settings);
     std::unique_ptr<host::Window> window;
@@ -147,8 +133,8 @@ int runChimora(int argc, char** argv,
         }
     }
 
+    launch();
     auto app = UIApplication::sharedApplication();
-    app->launch(makeDelegate ? makeDelegate() : nullptr);
 
     if (o.script) {
         host::Automation::Hooks hooks;

@@ -1,6 +1,5 @@
 // chimora-catalogue: the reference catalogue service and its operator commands.
 
-#include "platform/foundation/CommandLineOptions.h"
 #include "platform/foundation/IntegerText.h"
 #include "service/CatalogueOperator.h"
 #include "service/CatalogueSeeder.h"
@@ -9,6 +8,7 @@
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
 #include "service/ToneImporter.h"
+#include "tools/cli/CommandLine.h"
 
 #include <climits>
 #include <csignal>
@@ -112,36 +112,17 @@ Announces a version of the app: report/check_update.json offers the greatest ann
 version to apps whose version is older. PATH is the address the app opens to update.
 )";
 
-struct Args {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values; // by name without the dashes
-    std::map<std::string, bool> flags;
-    std::string error;
-};
+using Args = cli::CommandLine;
 
-// The command's arguments after its name: "--name value" or "--name=value", "--flag", and
-// positional arguments.
+// Reads a command's options: `--name value` or `--name=value`, and flags.
 Args parseArgs(int argc, char** argv, int from, const std::vector<std::string>& valued,
                const std::vector<std::string>& flagNames) {
-    auto dashed = [](const std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const auto& n : names)
-            out.push_back("--" + n);
-        return out;
-    };
-    const auto parsed = CommandLineOptions(dashed(valued), dashed(flagNames))
-                            .parse(std::vector<std::string>(argv + from, argv + argc));
-    Args a;
-    a.error = parsed.error;
-    for (const auto& arg : parsed.arguments) {
-        if (arg.name.empty())
-            a.positional.push_back(*arg.value);
-        else if (arg.value)
-            a.values[arg.name.substr(2)] = *arg.value;
-        else
-            a.flags[arg.name.substr(2)] = true;
-    }
-    return a;
+    std::vector<cli::Option> options;
+    for (const auto& name : valued)
+        options.push_back({name, cli::Arity::Value});
+    for (const auto& name : flagNames)
+        options.push_back({name, cli::Arity::Flag});
+    return cli::parseCommandLine(std::vector<std::string>(argv + from, argv + argc), options);
 }
 
 fs::path defaultDbPath() {
@@ -410,7 +391,7 @@ int main(int argc, char** argv) {
         if (command == "remove")
             return removeTone(argc, argv);
         if (command == "--version" || command == "version")
-            return std::cout << "chimora-catalogue " << CHIMORA_VERSION << "\n", 0;
+            return std::cout << cli::versionLine("chimora-catalogue"), 0;
         if (command == "--help" || command == "-h" || command == "help")
             return std::cout << kUsage, 0;
     } catch (const std::exception& e) {

@@ -1,8 +1,7 @@
 #include "app/catalogue/ServiceConfig.h"
 
 #include "BuildConfig.h"
-
-#include <cstdlib>
+#include "platform/foundation/DeviceHost.h"
 
 namespace {
 
@@ -17,8 +16,12 @@ std::string withTrailingSlash(std::string url) {
 } // namespace
 
 std::string ServiceConfig::baseURL() {
-    const char* fromDevice = std::getenv("CHIMORA_BASE_URL");
-    return withTrailingSlash(fromDevice && *fromDevice ? fromDevice : BuildConfig::kServiceBaseURL);
+    if (platform::hasDeviceHost()) {
+        if (const auto& fromDevice = platform::deviceHost().settings().serviceBaseURL) {
+            return withTrailingSlash(*fromDevice);
+        }
+    }
+    return withTrailingSlash(BuildConfig::kServiceBaseURL);
 }
 
 std::string ServiceConfig::aboutURL() {

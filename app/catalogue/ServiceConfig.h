@@ -5,7 +5,7 @@
 namespace ServiceConfig {
 
 // The service base URL, ending in "/": the one this build was configured with, unless the
-// device was started with another (published as CHIMORA_BASE_URL).
+// device was started with another (a development device's setting).
 std::string baseURL();
 
 // The maker's about page: the address this build was configured with; when that is the

@@ -2,11 +2,19 @@
 
 #include "BuildConfig.h"
 #include "app/core/SharedStates.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/kits/SocialShare.h"
 #include "platform/kits/UsageReport.h"
 #include "platform/uikit/UIScreen.h"
 #include "platform/uikit/UITabBarController.h"
 #include "platform/uikit/UIWindow.h"
+
+namespace {
+
+// The application loop makes the delegate from the class name the process entry gives it.
+const ClassRegistration<AppDelegate, UIApplicationDelegate> appDelegateClass("AppDelegate");
+
+} // namespace
 
 bool AppDelegate::didFinishLaunchingWithOptions(const std::shared_ptr<UIApplication>& application,
                                                 const Json& options) {

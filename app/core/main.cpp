@@ -1,10 +1,10 @@
-// The process entry: the simulated device's program runs the application loop with our
-// delegate.
+// The process entry: the platform's application loop with our delegate, named by its class.
 #include "app/core/AppDelegate.h"
-#include "host/Chimora.h"
+#include "platform/foundation/ClassRegistry.h"
+#include "platform/uikit/UIApplication.h"
 
-#include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
-    return runChimora(argc, argv, [] { return std::make_shared<AppDelegate>(); });
+    return UIApplicationMain(argc, argv, std::nullopt, NSStringFromClass<AppDelegate>());
 }

@@ -39,11 +39,6 @@ public:
                           const std::optional<std::string>& tone2);
     static bool isCurrentSelectedTone(const std::optional<std::string>& name);
 
-    // Tests only: runs between the copy into the messenger and the rename over in.caf; a hook
-    // answering false fails the installation there. nullptr removes it.
-    using InstallStepHook = bool (*)(const std::string& temporaryPath);
-    static void setBeforeReplaceHookForTesting(InstallStepHook hook);
-
     // Notices.
     static void showNotice(const std::string& text);
     static void showLongNotice(const std::string& text);

@@ -21,7 +21,6 @@ const std::string kCafSuffix = ".caf";
 
 // Written at start-up only, read afterwards on the main thread.
 std::optional<std::string> S_WechatDirPath;
-Utility::InstallStepHook beforeReplaceHook = nullptr;
 
 std::string messengerRoot() {
     return UIDevice::currentDevice()->systemVersionFloat() >= 8.0f
@@ -90,10 +89,6 @@ std::string Utility::originalToneBackupPath() {
     return stringByAppendingPathComponent(library, "Chimora/original-in.caf");
 }
 
-void Utility::setBeforeReplaceHookForTesting(InstallStepHook hook) {
-    beforeReplaceHook = hook;
-}
-
 bool Utility::selectTone(const std::string& name) {
     if (name.empty()) {
         return false;
@@ -131,9 +126,6 @@ bool Utility::selectToneImpl(const std::string& name,
         auto source = fm->contentsAtPath(*srcFilePath);
         auto copy = fm->contentsAtPath(temporary);
         ok = source && copy && *source == *copy && StoreManager::isToneFileData(*copy);
-    }
-    if (ok && beforeReplaceHook != nullptr) {
-        ok = beforeReplaceHook(temporary);
     }
     // The selection is stored before in.caf changes and put back when in.caf cannot change,
     // so the record and the messenger's sound agree even on a full disk.

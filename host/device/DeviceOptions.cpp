@@ -1,8 +1,8 @@
 #include "host/device/DeviceOptions.h"
 
-#include "platform/foundation/CommandLineOptions.h"
-#include "platform/foundation/IntegerText.h"
+#include "tools/cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -174,128 +174,124 @@ std::optional<double> parseLocalTime(const std::string& text) {
     return static_cast<double>(seconds);
 }
 
+namespace {
+
+bool isNameChars(const std::string& text) {
+    return !text.empty() &&
+           text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") == std::string::npos;
+}
+
+std::vector<cli::Option> optionsFor(OptionSet set) {
+    std::vector<cli::Option> options = {{"device-root", cli::Arity::Value},
+                                        {"help", cli::Arity::Flag, 'h'}};
+    if (set == OptionSet::DeviceInit) {
+        options.insert(options.end(),
+                       {{"messenger", cli::Arity::Flag}, {"legacy-messenger", cli::Arity::Flag}});
+        return options;
+    }
+    for (const char* name : {"base-url", "report-url", "system-version", "language", "locale",
+                             "screen", "now", "script", "zoom"}) {
+        options.push_back({name, cli::Arity::Value});
+    }
+    options.insert(options.end(), {{"headless", cli::Arity::Flag}, {"version", cli::Arity::Flag}});
+    return options;
+}
+
+// Checks and stores one option's value; answers why it is refused, empty when taken.
+std::string readValue(const std::string& name, const std::string& value, DeviceOptions& options) {
+    const std::string refused = "--" + name;
+    if (name == "device-root") {
+        if (value.empty()) {
+            return "--device-root needs a folder";
+        }
+        options.deviceRoot = value;
+    } else if (name == "base-url" || name == "report-url") {
+        auto url = serviceURL(value);
+        if (!url) {
+            return refused + " must be an http:// or https:// URL, got \"" + value + "\"";
+        }
+        (name == "base-url" ? options.settings.serviceBaseURL : options.settings.reportURL) = *url;
+    } else if (name == "system-version") {
+        if (!isVersion(value)) {
+            return "--system-version must look like 8.1, got \"" + value + "\"";
+        }
+        options.settings.systemVersion = value;
+    } else if (name == "language") {
+        auto languages = splitLanguages(value);
+        if (!std::all_of(languages.begin(), languages.end(), isNameChars)) {
+            return "--language takes language tags separated by commas, got \"" + value + "\"";
+        }
+        options.settings.preferredLanguages = std::move(languages);
+    } else if (name == "locale") {
+        if (!isNameChars(value)) {
+            return "--locale takes a locale like de_DE or zh_CN, got \"" + value + "\"";
+        }
+        options.settings.localeIdentifier = value;
+    } else if (name == "zoom") {
+        if (value != "1" && value != "2") {
+            return "--zoom must be 1 or 2, got \"" + value + "\"";
+        }
+        options.zoom = value == "1" ? 1 : 2;
+    } else if (name == "screen") {
+        const size_t x = value.find('x');
+        auto width = x == std::string::npos ? std::nullopt : readPositive(value.substr(0, x));
+        auto height = x == std::string::npos ? std::nullopt : readPositive(value.substr(x + 1));
+        if (!width || !height) {
+            return "--screen must be WIDTHxHEIGHT in points, got \"" + value + "\"";
+        }
+        options.settings.screenWidth = *width;
+        options.settings.screenHeight = *height;
+    } else if (name == "now") {
+        auto seconds = parseLocalTime(value);
+        if (!seconds) {
+            return "--now must be a local time like 2026-05-10T15:00:00, got \"" + value + "\"";
+        }
+        options.now = seconds;
+    } else if (name == "script") {
+        if (value.empty()) {
+            return "--script needs a file (or - for standard input)";
+        }
+        options.script = value;
+    }
+    return {};
+}
+
+} // namespace
+
 DeviceOptionsResult parseDeviceOptions(const std::vector<std::string>& args, OptionSet set,
                                        const EnvLookup& env) {
     DeviceOptionsResult result;
-    DeviceOptions options;
-    bool rootGiven = false;
-    bool languageGiven = false;
-    bool localeGiven = false;
-    auto fail = [&](std::string message) {
-        result.error = std::move(message);
+    const cli::CommandLine line = cli::parseCommandLine(args, optionsFor(set));
+    if (!line.ok()) {
+        result.error = line.error;
         return result;
-    };
-
-    std::vector<std::string> valued = {"--device-root"};
-    std::vector<std::string> flags = {"--help", "-h"};
-    if (set == OptionSet::Run) {
-        valued.insert(valued.end(), {"--base-url", "--report-url", "--system-version", "--language",
-                                     "--locale", "--screen", "--now", "--script", "--zoom"});
-        flags.insert(flags.end(), {"--headless", "--version"});
-    } else {
-        flags.insert(flags.end(), {"--messenger", "--legacy-messenger"});
     }
-    const auto parsed = CommandLineOptions(valued, flags).parse(args);
-    if (!parsed.ok()) {
-        return fail(parsed.error);
+    if (!line.positional.empty()) {
+        result.error = "unexpected argument: " + line.positional.front();
+        return result;
     }
 
-    for (const auto& argument : parsed.arguments) {
-        const std::string& name = argument.name;
-        if (name.empty()) {
-            return fail("unknown option: " + *argument.value);
-        }
-        if (!argument.value) {
-            if (name == "--help" || name == "-h") {
-                options.help = true;
-            } else if (name == "--version") {
-                options.version = true;
-            } else if (name == "--headless") {
-                options.headless = true;
-            } else if (name == "--messenger") {
-                options.messenger = true;
-            } else {
-                options.legacyMessenger = true;
-            }
-            continue;
-        }
-        const std::string& value = *argument.value;
-
-        if (name == "--device-root") {
-            if (value.empty()) {
-                return fail("--device-root needs a folder");
-            }
-            options.deviceRoot = value;
-            rootGiven = true;
-        } else if (name == "--base-url" || name == "--report-url") {
-            auto url = serviceURL(value);
-            if (!url) {
-                return fail(name + " must be an http:// or https:// URL, got \"" + value + "\"");
-            }
-            (name == "--base-url" ? options.baseURL : options.reportURL) = *url;
-        } else if (name == "--system-version") {
-            if (!isVersion(value)) {
-                return fail("--system-version must look like 8.1, got \"" + value + "\"");
-            }
-            options.settings.systemVersion = value;
-        } else if (name == "--language") {
-            auto languages = splitLanguages(value);
-            for (const auto& language : languages) {
-                if (language.empty() ||
-                    language.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                               "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
-                        std::string::npos) {
-                    return fail("--language takes language tags separated by commas, got \"" +
-                                value + "\"");
-                }
-            }
-            options.settings.preferredLanguages = std::move(languages);
-            languageGiven = true;
-        } else if (name == "--locale") {
-            if (value.empty() ||
-                value.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
-                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") !=
-                    std::string::npos) {
-                return fail("--locale takes a locale like de_DE or zh_CN, got \"" + value + "\"");
-            }
-            options.settings.localeIdentifier = value;
-            localeGiven = true;
-        } else if (name == "--zoom") {
-            if (value != "1" && value != "2") {
-                return fail("--zoom must be 1 or 2, got \"" + value + "\"");
-            }
-            options.zoom = value == "1" ? 1 : 2;
-        } else if (name == "--screen") {
-            const size_t x = value.find('x');
-            auto width = x == std::string::npos ? std::nullopt : readPositive(value.substr(0, x));
-            auto height = x == std::string::npos ? std::nullopt : readPositive(value.substr(x + 1));
-            if (!width || !height) {
-                return fail("--screen must be WIDTHxHEIGHT in points, got \"" + value + "\"");
-            }
-            options.settings.screenWidth = *width;
-            options.settings.screenHeight = *height;
-        } else if (name == "--now") {
-            auto seconds = parseLocalTime(value);
-            if (!seconds) {
-                return fail("--now must be a local time like 2026-05-10T15:00:00, got \"" + value +
-                            "\"");
-            }
-            options.now = seconds;
-        } else if (name == "--script") {
-            if (value.empty()) {
-                return fail("--script needs a file (or - for standard input)");
-            }
-            options.script = value;
+    DeviceOptions options;
+    options.help = line.has("help");
+    options.version = line.has("version");
+    options.headless = line.has("headless");
+    options.messenger = line.has("messenger");
+    options.legacyMessenger = line.has("legacy-messenger");
+    for (const auto& [name, value] : line.values) {
+        if (auto refused = readValue(name, value, options); !refused.empty()) {
+            result.error = std::move(refused);
+            return result;
         }
     }
 
-    if (!rootGiven) {
+    if (!line.value("device-root")) {
         options.deviceRoot = defaultDeviceRoot(env);
     }
-    if (!languageGiven) {
+    if (!line.value("language")) {
         options.settings.preferredLanguages = languagesForLocale(env("LANG").value_or(""));
     }
-    if (!localeGiven) {
+    if (!line.value("locale")) {
         options.settings.localeIdentifier =
             regionForEnvironment(env, options.settings.preferredLanguages);
     }

@@ -12,10 +12,8 @@ namespace host {
 
 struct DeviceOptions {
     std::filesystem::path deviceRoot;
-    std::optional<std::string> baseURL;   // catalogue service, ends in "/"
-    std::optional<std::string> reportURL; // usage-report service, ends in "/"
-    platform::DeviceSettings settings;
-    std::optional<double> now; // device clock start, seconds since 1970 UTC
+    platform::DeviceSettings settings; // with the services the run was started with
+    std::optional<double> now;         // device clock start, seconds since 1970 UTC
     bool headless = false;
     std::optional<int> zoom;           // window pixels per point, 1 or 2; absent: what fits
     std::optional<std::string> script; // "-" is standard input

@@ -20,6 +20,10 @@ struct DeviceSettings {
     double screenHeight = 568;
     double screenScale = 2;
     double statusBarHeight = 20;
+    // Services this device was started with instead of the ones the app was built with
+    // (a development device); each ends in "/". Absent: the build's.
+    std::optional<std::string> serviceBaseURL = std::nullopt;
+    std::optional<std::string> reportURL = std::nullopt;
 };
 
 enum class SoundKind { System, Player };

@@ -1,13 +1,13 @@
 #include "platform/kits/UsageReport.h"
 
 #include "BuildConfig.h"
+#include "platform/foundation/DeviceHost.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/PercentEscapes.h"
 #include "platform/foundation/SearchPaths.h"
 #include "platform/net/JsonRequest.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -45,8 +45,10 @@ void UsageReport::resetSharedForTesting() {
 }
 
 std::string UsageReport::defaultReportURL() {
-    const char* fromDevice = std::getenv("CHIMORA_REPORT_URL");
-    std::string url = fromDevice && *fromDevice ? fromDevice : BuildConfig::kReportURL;
+    std::string url = BuildConfig::kReportURL;
+    if (platform::hasDeviceHost() && platform::deviceHost().settings().reportURL) {
+        url = *platform::deviceHost().settings().reportURL;
+    }
     if (url.empty() || url.back() != '/') {
         url += '/';
     }

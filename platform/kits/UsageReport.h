@@ -29,8 +29,8 @@ public:
     static std::shared_ptr<UsageReport> shared();
     // Forgets the shared service; the next shared() starts afresh from the device (tests).
     static void resetSharedForTesting();
-    // The address the run was started with (published as CHIMORA_REPORT_URL), else the
-    // build's; always ending in "/".
+    // The address the device was started with (its settings), else the build's; always
+    // ending in "/".
     static std::string defaultReportURL();
 
     UsageReport(std::string reportURL, std::string configPath = kConfigPath);

@@ -1,10 +1,13 @@
 #include "platform/uikit/UIApplication.h"
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/DeviceHost.h"
+#include "platform/foundation/LoadRegistry.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <cstdio>
 #include <mutex>
 
 std::shared_ptr<UIApplication> UIApplication::sharedApplication() {
@@ -77,10 +80,62 @@ void UIApplication::resetForTesting() {
     state_ = UIApplicationStateInactive;
 }
 
-int UIApplicationMain(int argc, char** argv, const std::string& principalClassName,
-                      const std::function<std::shared_ptr<UIApplicationDelegate>()>& makeDelegate) {
-    auto app = UIApplication::sharedApplication();
-    app->launch(makeDelegate ? makeDelegate() : nullptr);
+namespace {
+
+struct RunnerSlot {
+    std::mutex mutex;
+    platform::ApplicationRunner runner;
+};
+
+// Built on first use: the host installs its runner from a static initialiser.
+RunnerSlot& runnerSlot() {
+    static auto* slot = new RunnerSlot;
+    return *slot;
+}
+
+int runOnInstalledHost(int, char**, const std::function<void()>& launch) {
+    if (!platform::hasDeviceHost()) {
+        std::fprintf(stderr, "UIApplicationMain: no device to run on\n");
+        return 1;
+    }
+    launch();
     RunLoop::main().run();
     return 0;
+}
+
+} // namespace
+
+void platform::setApplicationRunner(ApplicationRunner runner) {
+    std::lock_guard lock(runnerSlot().mutex);
+    runnerSlot().runner = std::move(runner);
+}
+
+int UIApplicationMain(int argc, char** argv, const std::optional<std::string>& principalClassName,
+                      const std::optional<std::string>& delegateClassName) {
+    // Differs from the device: the application class itself cannot be replaced.
+    if (principalClassName && *principalClassName != "UIApplication") {
+        std::fprintf(stderr, "UIApplicationMain: no application class named \"%s\"\n",
+                     principalClassName->c_str());
+        return 1;
+    }
+    if (delegateClassName && !ClassRegistry::canMake<UIApplicationDelegate>(*delegateClassName)) {
+        std::fprintf(stderr, "UIApplicationMain: no application delegate class named \"%s\"\n",
+                     delegateClassName->c_str());
+        return 1;
+    }
+    // The thread that enters here is the main thread, for the runner's set-up too.
+    RunLoop::main().adoptCurrentThreadAsMain();
+    auto launch = [delegateClassName] {
+        runRegisteredLoads();
+        auto delegate = delegateClassName
+                            ? ClassRegistry::make<UIApplicationDelegate>(*delegateClassName)
+                            : nullptr;
+        UIApplication::sharedApplication()->launch(std::move(delegate));
+    };
+    platform::ApplicationRunner runner;
+    {
+        std::lock_guard lock(runnerSlot().mutex);
+        runner = runnerSlot().runner;
+    }
+    return runner ? runner(argc, argv, launch) : runOnInstalledHost(argc, argv, launch);
 }

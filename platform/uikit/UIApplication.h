@@ -49,6 +49,24 @@ private:
     UIApplicationState state_ = UIApplicationStateInactive;
 };
 
-// Creates the application and its delegate, launches, and runs the main loop until stopped.
-int UIApplicationMain(int argc, char** argv, const std::string& principalClassName,
-                      const std::function<std::shared_ptr<UIApplicationDelegate>()>& makeDelegate);
+// The process entry's call: makes the application (no principal class name, or
+// "UIApplication") and a delegate of the class registered under `delegateClassName` (see
+// ClassRegistry.h), launches, and runs the main loop. Answers 1 at once, saying why on
+// standard error, when a class name is unknown.
+int UIApplicationMain(int argc, char** argv, const std::optional<std::string>& principalClassName,
+                      const std::optional<std::string>& delegateClassName);
+
+namespace platform {
+
+// What runs the application inside UIApplicationMain. On the phone that is the system; here
+// the program that hosts the app installs one before main runs (from a static initialiser).
+// It is called on the main thread, sets up its device, calls `launch` once (class-level
+// loads run, delegate made, application launched), drives the main loop, and answers the
+// exit status.
+// Without one, UIApplicationMain launches on the installed device host and runs the main loop
+// until it is stopped.
+using ApplicationRunner =
+    std::function<int(int argc, char** argv, const std::function<void()>& launch)>;
+void setApplicationRunner(ApplicationRunner runner);
+
+} // namespace platform

@@ -1,7 +1,7 @@
 // A small app for end-to-end runs of the `chimora` host: a tab bar with a navigation stack
 // over a table, and a pushed screen with a label and a button.
-#include "host/Chimora.h"
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/DeviceHost.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
@@ -109,8 +109,12 @@ private:
     std::shared_ptr<UIWindow> window_;
 };
 
+const ClassRegistration<TestScreenDelegate, UIApplicationDelegate>
+    delegateClass("TestScreenDelegate");
+
 } // namespace
 
+// Runs on the simulated device, like the app itself.
 int main(int argc, char** argv) {
-    return runChimora(argc, argv, [] { return std::make_shared<TestScreenDelegate>(); });
+    return UIApplicationMain(argc, argv, std::nullopt, NSStringFromClass<TestScreenDelegate>());
 }

@@ -3,8 +3,8 @@
 // screen for the maker's pages of the catalogue service, as the settings screen does.
 #include "app/catalogue/ServiceConfig.h"
 #include "app/screens/WebViewController.h"
-#include "host/Chimora.h"
 
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIButton.h"
 #include "platform/uikit/UIImage.h"
@@ -76,8 +76,12 @@ private:
     std::shared_ptr<UIWindow> window_;
 };
 
+const ClassRegistration<WebScreenDelegate, UIApplicationDelegate>
+    delegateClass("WebScreenDelegate");
+
 } // namespace
 
+// Runs on the simulated device, like the app itself.
 int main(int argc, char** argv) {
-    return runChimora(argc, argv, [] { return std::make_shared<WebScreenDelegate>(); });
+    return UIApplicationMain(argc, argv, std::nullopt, NSStringFromClass<WebScreenDelegate>());
 }

@@ -6,6 +6,7 @@ import http.server
 import json
 import os
 import plistlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -148,6 +149,9 @@ def check_root(dump, label, titles, system7):
 
 def main():
     english = ["Home", "Categories", "My", "Setting"]
+    version = subprocess.run([BINARY, "--version"], text=True, capture_output=True)
+    check(version.returncode == 0 and re.fullmatch(r"chimora \d+\.\d+(\.\d+)?\n", version.stdout),
+          f"--version names the program and its version: {version.stdout!r} {version.stderr!r}")
     with tempfile.TemporaryDirectory() as tmp:
         device = os.path.join(tmp, "device")
         launch_dump = os.path.join(tmp, "launch.json")
@@ -155,7 +159,8 @@ def main():
         service = ReportService(launch_dump, params)
         threading.Thread(target=service.serve_forever, daemon=True).start()
         base = ["--device-root", device, "--headless", "--now", "2026-05-10T15:00:00"]
-        urls = ["--base-url", service.url(), "--report-url", service.url() + "report/"]
+        # Either spelling of an option's value; the report address is the one asked below.
+        urls = ["--base-url", service.url(), "--report-url=" + service.url() + "report/"]
         try:
             script = f"""wait 300
 dump {launch_dump}

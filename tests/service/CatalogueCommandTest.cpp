@@ -326,6 +326,28 @@ TEST_F(CatalogueCommandTest, ConfigGetReadsOneParameterOrAll) {
     EXPECT_NE(run({"config", "get", "a", "b", "--db", db_}).status, 0);
 }
 
+TEST_F(CatalogueCommandTest, OptionsTakeTheirValueEitherWayAndBadOnesAreNamed) {
+    ASSERT_EQ(run({"seed", "--count=2", "--db=" + db_}).status, 0);
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 2u);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"seed", "--db", db_, "--count"}, "--count needs a value"},
+        {{"seed", "--db", db_, "--colour", "red"}, "unknown option: --colour"},
+        {{"seed", "--db", db_, "--force=yes"}, "--force takes no value"},
+        {{"seed", "--db", db_, "--", "--force"}, "unexpected argument --force"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.said;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(CatalogueStore(db_).allTones().size(), 2u) << "a refused command changes nothing";
+}
+
 TEST_F(CatalogueCommandTest, VersionNamesTheProgram) {
     Outcome r = run({"--version"});
     EXPECT_EQ(r.status, 0);

@@ -71,7 +71,7 @@ protected:
 
     testsupport::TestDevice dev;
     chimora::service::TestCatalogue catalogue{45};
-    ScopedBaseURL base{catalogue.baseURL()};
+    ScopedBaseURL base{dev, catalogue.baseURL()};
 };
 
 TEST_F(ToneListCatalogueTest, PageZeroReplacesAndLaterPagesExtend) {
@@ -188,7 +188,7 @@ protected:
     void SetUp() override {
         server.on("/api/get_tones.php", script.handler());
         ASSERT_TRUE(server.start());
-        base = std::make_unique<ScopedBaseURL>(server.baseURL());
+        base = std::make_unique<ScopedBaseURL>(dev, server.baseURL());
         StoreManager::load();
     }
 

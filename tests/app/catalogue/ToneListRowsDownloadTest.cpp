@@ -36,7 +36,7 @@ protected:
         });
         server.on(kReport, [](const StubRequest&) { return StubReply{200, "text/html", "ok"}; });
         ASSERT_TRUE(server.start());
-        base = std::make_unique<ScopedBaseURL>(server.baseURL());
+        base = std::make_unique<ScopedBaseURL>(dev, server.baseURL());
         StoreManager::load();
         window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
         window->setRootViewController(UIViewController::init());

@@ -56,7 +56,7 @@ protected:
             return StubReply{500, "text/plain", "none"};
         });
         ASSERT_TRUE(server.start());
-        base = std::make_unique<ScopedBaseURL>(server.baseURL());
+        base = std::make_unique<ScopedBaseURL>(*dev, server.baseURL());
         StoreManager::load();
         Utility::load();
         window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "app/core/SharedStates.h"
+#include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/kits/SocialShare.h"
 #include "platform/kits/UsageReport.h"
@@ -82,6 +83,30 @@ TEST_F(AppDelegateTest, LaunchStartsTheServicesWithoutWaitingForTheConfiguration
     EXPECT_NE(SharedStates::shared()->getSharingText(), "from the service");
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return !report->isRefreshing(); }, 10));
     EXPECT_EQ(SharedStates::shared()->getSharingText(), "from the service");
+}
+
+// As the process entry calls it, with a runner standing in for the simulated device's.
+TEST_F(AppDelegateTest, TheProcessEntryLaunchesTheDelegateNamedByItsClass) {
+    EXPECT_EQ(NSStringFromClass<AppDelegate>(), "AppDelegate");
+    int launches = 0;
+    platform::setApplicationRunner([&](int, char**, const std::function<void()>& launch) {
+        launch();
+        ++launches;
+        return 0;
+    });
+    char program[] = "chimora";
+    char* argv[] = {program, nullptr};
+    const int status = UIApplicationMain(1, argv, std::nullopt, NSStringFromClass<AppDelegate>());
+    platform::setApplicationRunner(nullptr);
+
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(launches, 1);
+    auto delegate = std::dynamic_pointer_cast<AppDelegate>(app->delegate());
+    ASSERT_TRUE(delegate);
+    ASSERT_TRUE(delegate->window());
+    EXPECT_TRUE(delegate->window()->isKeyWindow());
+    EXPECT_EQ(delegate->window()->rootViewController(), SharedStates::shared()->getTabController());
+    EXPECT_EQ(app->applicationState(), UIApplicationStateActive);
 }
 
 TEST_F(AppDelegateTest, LaterEventsChangeNothing) {

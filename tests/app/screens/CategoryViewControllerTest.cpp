@@ -114,7 +114,7 @@ protected:
 
     testsupport::TestDevice dev;
     chimora::service::TestCatalogue catalogue{60};
-    ScopedBaseURL base{catalogue.baseURL()};
+    ScopedBaseURL base{dev, catalogue.baseURL()};
     std::shared_ptr<CategoryViewController> page;
     std::shared_ptr<UINavigationController> nav;
     std::shared_ptr<UITabBarController> tabs;

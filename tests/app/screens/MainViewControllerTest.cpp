@@ -41,7 +41,7 @@ protected:
 
     testsupport::TestDevice dev;
     chimora::service::TestCatalogue catalogue{45};
-    ScopedBaseURL base{catalogue.baseURL()};
+    ScopedBaseURL base{dev, catalogue.baseURL()};
 };
 
 TEST_F(MainViewControllerTest, BuiltOnceWithThreeListsUnderTheirItems) {

@@ -40,7 +40,7 @@ void SettingScreenTest::launch(Launch settings) {
         ASSERT_TRUE(server.start());
         serverStarted_ = true;
     }
-    base = std::make_unique<ScopedBaseURL>(server.baseURL());
+    base = std::make_unique<ScopedBaseURL>(*dev, server.baseURL());
     StoreManager::load();
     Utility::load();
 

@@ -1,5 +1,6 @@
 #include "app/storage/StoreManager.h"
 #include "app/storage/Utility.h"
+#include "platform/foundation/DeviceHost.h"
 #include "platform/foundation/NSFileManager.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/SearchPaths.h"
@@ -9,6 +10,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -138,7 +142,6 @@ protected:
         original = dev.readFile(inCaf).value_or("");
         ASSERT_FALSE(original.empty());
     }
-    void TearDown() override { Utility::setBeforeReplaceHookForTesting(nullptr); }
 
     std::vector<std::string> bundleEntries() {
         std::vector<std::string> names;
@@ -198,38 +201,76 @@ TEST_F(UtilityInstallTest, AFailedInstallationKeepsTheEarlierSelection) {
     EXPECT_EQ(dev.readFile(inCaf), "caff first");
 }
 
-// What the hook between the copy and the rename found.
-struct HookView {
-    std::string temporary;
-    std::optional<std::string> temporaryBytes;
-    std::optional<std::string> inCafBytes;
-};
-std::vector<HookView> hookSaw;
+// The device as the test's, which also shows each write of the selection record to the test
+// first: by then the tone is copied into the messenger and in.caf is not yet replaced. The
+// test sees the messenger's files at that moment and may refuse the write (a full disk).
+class RecordWatchingDevice : public platform::DeviceHost {
+public:
+    using Watch = std::function<bool()>; // false refuses the write
+    RecordWatchingDevice(TestDevice& dev, Watch watch)
+        : device_(dev.device()), records_(dev.hostPath("/var/mobile/Library/Preferences")),
+          watch_(std::move(watch)) {}
 
-bool recordStep(const std::string& temporary) {
-    auto fm = NSFileManager::defaultManager();
-    const std::string inCaf = stringByDeletingLastPathComponent(temporary) + "/in.caf";
-    hookSaw.push_back({temporary, fm->contentsAtPath(temporary), fm->contentsAtPath(inCaf)});
-    return true;
+    uint64_t writableBytes(const std::filesystem::path& file, uint64_t bytes) override {
+        if (file.parent_path() == records_ && !watch_()) {
+            return 0;
+        }
+        return device_.writableBytes(file, bytes);
+    }
+    std::optional<std::filesystem::path> hostPath(std::string_view path) const override {
+        return device_.hostPath(path);
+    }
+    const platform::DeviceSettings& settings() const override { return device_.settings(); }
+    double now() const override { return device_.now(); }
+    int runCommand(const std::string& command) override { return device_.runCommand(command); }
+    void openURL(const std::string& url) override { device_.openURL(url); }
+    void recordLog(const std::string& line) override { device_.recordLog(line); }
+    void recordSound(platform::SoundKind kind, const std::string& source) override {
+        device_.recordSound(kind, source);
+    }
+    void recordPost(const std::string& platformId, const std::string& text,
+                    const std::string& imageName) override {
+        device_.recordPost(platformId, text, imageName);
+    }
+
+private:
+    host::DeviceRoot& device_;
+    std::filesystem::path records_;
+    Watch watch_;
+};
+
+// The messenger bundle's files and their bytes.
+std::map<std::string, std::string> messengerFiles(TestDevice& dev) {
+    std::map<std::string, std::string> files;
+    for (const auto& e :
+         std::filesystem::directory_iterator(dev.hostPath(*Utility::wechatDirPath()))) {
+        const std::string name = e.path().filename().string();
+        files[name] = dev.readFile(*Utility::wechatDirPath() + "/" + name).value_or("");
+    }
+    return files;
 }
 
 TEST_F(UtilityInstallTest, AFailureBetweenTheCopyAndTheRenameLeavesTheOldInCaf) {
     dev.writeFile(kTones + "abc.caf", "caff new tone");
-    hookSaw.clear();
-    Utility::setBeforeReplaceHookForTesting([](const std::string& temporary) {
-        recordStep(temporary);
+    std::vector<std::map<std::string, std::string>> seen;
+    platform::setDeviceHost(std::make_shared<RecordWatchingDevice>(dev, [&] {
+        seen.push_back(messengerFiles(dev));
         return false;
-    });
+    }));
     EXPECT_FALSE(Utility::selectTone("abc"));
-    ASSERT_EQ(hookSaw.size(), 1u);
-    EXPECT_EQ(stringByDeletingLastPathComponent(hookSaw[0].temporary), *Utility::wechatDirPath())
-        << "the copy is made inside the messenger bundle";
+    platform::setDeviceHost(dev.devicePtr());
+
+    ASSERT_FALSE(seen.empty());
+    ASSERT_EQ(seen[0].size(), 2u) << "the copy is made inside the messenger bundle";
+    EXPECT_EQ(seen[0]["in.caf"], original);
+    for (const auto& [name, bytes] : seen[0]) {
+        EXPECT_EQ(bytes, name == "in.caf" ? original : "caff new tone") << name;
+    }
     EXPECT_EQ(dev.readFile(inCaf), original);
     EXPECT_FALSE(storedSelection());
     EXPECT_EQ(bundleEntries(), std::vector<std::string>{"in.caf"});
 
     // The next installation is not hindered by what the failed one left.
-    Utility::setBeforeReplaceHookForTesting(nullptr);
     EXPECT_TRUE(Utility::selectTone("abc"));
     EXPECT_EQ(dev.readFile(inCaf), "caff new tone");
 }
@@ -237,14 +278,25 @@ TEST_F(UtilityInstallTest, AFailureBetweenTheCopyAndTheRenameLeavesTheOldInCaf) 
 TEST_F(UtilityInstallTest, InCafStaysUntilACompleteCopyReplacesIt) {
     const std::string big = "caff" + std::string(100000, 'z');
     dev.writeFile(kTones + "abc.caf", big);
-    hookSaw.clear();
-    Utility::setBeforeReplaceHookForTesting(&recordStep);
-    ASSERT_TRUE(Utility::selectTone("abc"));
-    ASSERT_EQ(hookSaw.size(), 1u);
-    EXPECT_EQ(hookSaw[0].temporaryBytes, big);
-    EXPECT_EQ(hookSaw[0].inCafBytes, original) << "in.caf was gone before its replacement";
+    std::vector<std::map<std::string, std::string>> seen;
+    platform::setDeviceHost(std::make_shared<RecordWatchingDevice>(dev, [&] {
+        seen.push_back(messengerFiles(dev));
+        return true;
+    }));
+    const bool selected = Utility::selectTone("abc");
+    platform::setDeviceHost(dev.devicePtr());
+
+    ASSERT_TRUE(selected);
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_EQ(seen[0].size(), 2u);
+    EXPECT_EQ(seen[0]["in.caf"], original) << "in.caf was gone before its replacement";
+    for (const auto& [name, bytes] : seen[0]) {
+        if (name != "in.caf") {
+            EXPECT_EQ(bytes, big) << "the copy was not complete before the rename";
+        }
+    }
     EXPECT_EQ(dev.readFile(inCaf), big);
-    EXPECT_FALSE(dev.exists(hookSaw[0].temporary));
+    EXPECT_EQ(bundleEntries(), std::vector<std::string>{"in.caf"});
 }
 
 TEST_F(UtilityInstallTest, AStaleTemporaryFromAnInterruptedRunIsNoObstacle) {

@@ -18,13 +18,14 @@ bool runUntilIdle() {
 }
 
 TEST(ServiceConfigTest, BaseURLIsTheBuildsUnlessTheDeviceNamesAnother) {
+    testsupport::TestDevice dev;
     EXPECT_EQ(ServiceConfig::baseURL(), BuildConfig::kServiceBaseURL);
     {
-        ScopedBaseURL url("http://127.0.0.1:9/");
+        ScopedBaseURL url(dev, "http://127.0.0.1:9/");
         EXPECT_EQ(ServiceConfig::baseURL(), "http://127.0.0.1:9/");
     }
     {
-        ScopedBaseURL url("http://127.0.0.1:9/svc");
+        ScopedBaseURL url(dev, "http://127.0.0.1:9/svc");
         EXPECT_EQ(ServiceConfig::baseURL(), "http://127.0.0.1:9/svc/");
     }
     EXPECT_EQ(ServiceConfig::baseURL(), BuildConfig::kServiceBaseURL);
@@ -37,7 +38,7 @@ TEST(DownloadReportTest, AsksForTheReportPathWithTheToneId) {
         return StubReply{200, "application/json", R"({"ok":true})"};
     });
     ASSERT_TRUE(server.start());
-    ScopedBaseURL url(server.baseURL());
+    ScopedBaseURL url(dev, server.baseURL());
 
     for (int32_t id : {42, -3, 0}) {
         Utility::incNumOfDownloads(id);
@@ -57,7 +58,7 @@ TEST(DownloadReportTest, CountsOnTheCatalogueService) {
     testsupport::TestDevice dev;
     chimora::service::TestCatalogue catalogue(5);
     ASSERT_TRUE(catalogue.ok()) << catalogue.error();
-    ScopedBaseURL url(catalogue.baseURL());
+    ScopedBaseURL url(dev, catalogue.baseURL());
     const auto tone = catalogue.store().allTones().at(2);
 
     Utility::incNumOfDownloads(tone.id);
@@ -75,13 +76,13 @@ TEST(DownloadReportTest, FailuresAreDropped) {
     ASSERT_TRUE(server.start());
     const std::string base = server.baseURL();
     {
-        ScopedBaseURL url(base);
+        ScopedBaseURL url(dev, base);
         Utility::incNumOfDownloads(1);
         ASSERT_TRUE(runUntilIdle());
     }
     server.stop();
     {
-        ScopedBaseURL url(base); // nobody listens any more
+        ScopedBaseURL url(dev, base); // nobody listens any more
         Utility::incNumOfDownloads(2);
         ASSERT_TRUE(runUntilIdle());
     }

@@ -52,7 +52,7 @@ TEST(DeviceOptions, DefaultsComeFromTheEnvironment) {
     EXPECT_EQ(o.settings.screenHeight, 568);
     EXPECT_FALSE(o.now);
     EXPECT_FALSE(o.headless);
-    EXPECT_FALSE(o.baseURL);
+    EXPECT_FALSE(o.settings.serviceBaseURL);
     EXPECT_FALSE(o.script);
     EXPECT_FALSE(o.zoom);
     EXPECT_EQ(o.settings.localeIdentifier, "en_US");
@@ -127,8 +127,8 @@ TEST_F(ShanghaiTime, EveryOptionIsRead) {
     ASSERT_TRUE(result.options) << result.error;
     const auto& o = *result.options;
     EXPECT_EQ(o.deviceRoot, "/tmp/dev");
-    EXPECT_EQ(o.baseURL, "http://127.0.0.1:9000/");
-    EXPECT_EQ(o.reportURL, "http://127.0.0.1:9000/report/");
+    EXPECT_EQ(o.settings.serviceBaseURL, "http://127.0.0.1:9000/");
+    EXPECT_EQ(o.settings.reportURL, "http://127.0.0.1:9000/report/");
     EXPECT_EQ(o.settings.systemVersion, "7.1.2");
     EXPECT_EQ(o.settings.preferredLanguages, (std::vector<std::string>{"zh-Hant", "en"}));
     EXPECT_EQ(o.settings.screenWidth, 375);
@@ -168,6 +168,9 @@ TEST(DeviceOptions, BadValuesAreRefusedWithTheReason) {
         {{"--zoom"}, "--zoom needs a value"},
         {{"--locale", "de DE"}, "--locale"},
         {{"--locale", ""}, "--locale"},
+        {{"stray"}, "unexpected argument: stray"},
+        {{"-x"}, "unknown option: -x"},
+        {{"--now=2026-05-10T25:00:00"}, "--now"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -189,6 +192,14 @@ TEST(DeviceOptions, DeviceInitTakesOnlyItsOwnOptions) {
     EXPECT_FALSE(bad.options);
 }
 
+TEST(DeviceOptions, VersionIsAFlagOfTheRunOnly) {
+    auto run = parseDeviceOptions({"--version"}, OptionSet::Run, kPlainEnv);
+    ASSERT_TRUE(run.options) << run.error;
+    EXPECT_TRUE(run.options->version);
+    EXPECT_FALSE(parseDeviceOptions({}, OptionSet::Run, kPlainEnv).options->version);
+    EXPECT_FALSE(parseDeviceOptions({"--version"}, OptionSet::DeviceInit, kPlainEnv).options);
+}
+
 TEST(DeviceOptions, HelpIsAnOptionAndUsageNamesEveryOption) {
     auto result = parseDeviceOptions({"--help"}, OptionSet::Run, kPlainEnv);
     ASSERT_TRUE(result.options);
@@ -197,7 +208,7 @@ TEST(DeviceOptions, HelpIsAnOptionAndUsageNamesEveryOption) {
     for (const char* option :
          {"--device-root", "--base-url", "--report-url", "--system-version", "--language",
           "--locale", "--screen", "--now", "--headless", "--zoom", "--script", "--help",
-          "--messenger", "--legacy-messenger", "--version"}) {
+          "--version", "--messenger", "--legacy-messenger"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
 
 constexpr double kWait = 10;
@@ -188,19 +186,14 @@ TEST_F(UsageReportTest, UpdateCheckWithoutAnAnswerCallsNothing) {
 }
 
 TEST(UsageReportAddressTest, RunOptionElseTheBuildsAlwaysEndingInASlash) {
-    const char* saved = std::getenv("CHIMORA_REPORT_URL");
-    std::string keep = saved ? saved : "";
-    ::unsetenv("CHIMORA_REPORT_URL");
+    testsupport::TestDevice device;
     EXPECT_EQ(UsageReport::defaultReportURL(), BuildConfig::kReportURL);
-    ::setenv("CHIMORA_REPORT_URL", "http://127.0.0.1:9000/report", 1);
+    auto settings = device.device().settings();
+    settings.reportURL = "http://127.0.0.1:9000/report";
+    device.device().setSettings(settings);
     EXPECT_EQ(UsageReport::defaultReportURL(), "http://127.0.0.1:9000/report/");
     EXPECT_EQ(UsageReport(UsageReport::defaultReportURL()).reportURL(),
               "http://127.0.0.1:9000/report/");
-    if (saved) {
-        ::setenv("CHIMORA_REPORT_URL", keep.c_str(), 1);
-    } else {
-        ::unsetenv("CHIMORA_REPORT_URL");
-    }
 }
 
 // The reference service's own parameters and releases, as the app meets them.
