@@ -1,5 +1,6 @@
 #include "host/device/DeviceOptions.h"
 
+#include "platform/foundation/IntegerText.h"
 #include "tools/cli/CommandLine.h"
 
 #include <algorithm>
