@@ -13,6 +13,7 @@ void UIControl::setEnabled(bool e) {
     if (!e) {
         highlighted_ = false;
     }
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -21,6 +22,7 @@ void UIControl::setSelected(bool s) {
         return;
     }
     selected_ = s;
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -29,6 +31,7 @@ void UIControl::setHighlighted(bool h) {
         return;
     }
     highlighted_ = h;
+    setNeedsDisplay();
     stateDidChange();
 }
 
