@@ -5,6 +5,8 @@
 #include "platform/render/Canvas.h"
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <vector>
 
 UIImage::UIImage(std::shared_ptr<const render::Bitmap> bitmap, std::string name)
@@ -41,8 +43,19 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
         if (!path || !std::filesystem::is_regular_file(*path, ec)) {
             continue;
         }
+        // Like the device, one image per file while anyone holds it: rows asking for the
+        // same placeholder share it instead of decoding the file again.
+        static std::mutex mutex;
+        static std::map<std::string, std::weak_ptr<UIImage>> loaded;
+        const std::string key = path->string() + '\n' + display;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (auto image = loaded[key].lock()) {
+            return image;
+        }
         if (auto bitmap = render::decodeImageFile(path->string(), c.scale)) {
-            return std::make_shared<UIImage>(std::move(bitmap), display);
+            auto image = std::make_shared<UIImage>(std::move(bitmap), display);
+            loaded[key] = image;
+            return image;
         }
     }
     return nullptr;

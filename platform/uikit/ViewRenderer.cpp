@@ -4,6 +4,7 @@
 #include "platform/render/Canvas.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -135,7 +136,8 @@ void ViewRenderer::drawContent(const UIView& view, render::Canvas& canvas) {
         canvas.drawShadow(local, radius, toRender(shadow), layer.shadowOffset().width,
                           layer.shadowOffset().height, layer.shadowRadius(), layer.shadowOpacity());
     }
-    if (auto background = view.backgroundColor(); background && background->alpha > 0) {
+    if (auto background = view.backgroundColor();
+        background && background->alpha > 0 && !subviewsHideBackground(view, canvas)) {
         canvas.fillRect(local, toRender(*background), radius);
     }
     canvas.save();
@@ -161,6 +163,43 @@ void ViewRenderer::drawContent(const UIView& view, render::Canvas& canvas) {
         canvas.strokeRect({w / 2, w / 2, local.w - w, local.h - w}, toRender(layer.borderColor()),
                           w, std::max(0.0, radius - w / 2));
     }
+}
+
+// Rows stacked edge to edge across the visible width hide the background of what holds them.
+bool ViewRenderer::subviewsHideBackground(const UIView& view, const render::Canvas& canvas) const {
+    if (!keepsDrawings_ || inexactClips_ > 0) {
+        return false;
+    }
+    const CGRect b = view.bounds();
+    const render::Rect clip = canvas.clipExtents();
+    const double left = std::max(0.0, clip.x), right = std::min(b.size.width, clip.x + clip.w);
+    const double top = std::max(0.0, clip.y), bottom = std::min(b.size.height, clip.y + clip.h);
+    if (left >= right || top >= bottom) {
+        return false;
+    }
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& child : view.subviews()) {
+        const auto background = child->backgroundColor();
+        if (child->isHidden() || child->presentationAlphaAt(now_) < 1 || !background ||
+            background->alpha < 1 || child->layer()->cornerRadius() > 0) {
+            continue;
+        }
+        const CGRect f = child->presentationFrameAt(now_);
+        const render::Rect r{f.origin.x - b.origin.x, f.origin.y - b.origin.y, f.size.width,
+                             f.size.height};
+        if (r.x <= left && r.x + r.w >= right && canvas.coversWholePixels(r)) {
+            spans.emplace_back(r.y, r.y + r.h);
+        }
+    }
+    std::sort(spans.begin(), spans.end());
+    double covered = top;
+    for (const auto& [from, to] : spans) {
+        if (from > covered) {
+            break;
+        }
+        covered = std::max(covered, to);
+    }
+    return covered >= bottom;
 }
 
 // An opaque rectangle on whole pixels hides all beneath it, so its pixels drawn apart are the

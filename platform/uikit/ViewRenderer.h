@@ -37,6 +37,7 @@ private:
     // Composites the view's kept drawing, making it first when it is worth keeping; false
     // when the view must be drawn in place.
     bool drawKept(const UIView& view, render::Canvas& canvas);
+    bool subviewsHideBackground(const UIView& view, const render::Canvas& canvas) const;
     bool canKeep(const UIView& view, const render::Canvas& canvas) const;
     bool canComposite(const BackingStore& store, const render::Rect& local,
                       const render::Canvas& canvas) const;
