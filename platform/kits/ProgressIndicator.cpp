@@ -25,7 +25,10 @@ public:
         setBackgroundColor(std::nullopt);
         setUserInteractionEnabled(false);
     }
-    void setColor(UIColor color) { color_ = color; }
+    void setColor(UIColor color) {
+        color_ = color;
+        setNeedsDisplay();
+    }
 
     void drawRect(render::Canvas& canvas, CGRect) const override {
         const render::Color c{color_.red, color_.green, color_.blue, color_.alpha};

@@ -199,6 +199,42 @@ public:
         paintImage(image, dest, &c);
     }
 
+    bool coversWholePixels(const Rect& r) const override {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        if (m.xy != 0 || m.yx != 0 || m.xx != scale_ || m.yy != scale_) {
+            return false;
+        }
+        auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+        return whole(m.x0 + r.x * scale_) && whole(m.y0 + r.y * scale_) && whole(r.w * scale_) &&
+               whole(r.h * scale_);
+    }
+    Rect clipExtents() const override {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        return {x1, y1, x2 - x1, y2 - y1};
+    }
+    void drawCanvas(Canvas& source, double x, double y) override {
+        auto* other = dynamic_cast<CairoCanvas*>(&source);
+        if (!other || other == this) {
+            return;
+        }
+        cairo_surface_flush(other->surface_);
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(other->surface_);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, other->scale_, other->scale_);
+        cairo_matrix_translate(&m, -x, -y);
+        cairo_pattern_set_matrix(pattern, &m);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+        cairo_new_path(cr_);
+        cairo_rectangle(cr_, x, y, cairo_image_surface_get_width(other->surface_) / other->scale_,
+                        cairo_image_surface_get_height(other->surface_) / other->scale_);
+        cairo_set_source(cr_, pattern);
+        cairo_fill(cr_);
+        cairo_pattern_destroy(pattern);
+        cairo_set_source_rgb(cr_, 0, 0, 0); // lets go of the source's pixels
+    }
+
     bool writePNG(const std::string& hostPath) override {
         int width = 0, height = 0, stride = 0;
         const unsigned char* data = pixels(width, height, stride);

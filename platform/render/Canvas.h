@@ -82,6 +82,15 @@ public:
     // The image's alpha as a mask filled with `c`: how template images take a tint colour.
     virtual void fillImageMask(const Bitmap& image, const Rect& dest, const Color& c) = 0;
 
+    // Kept drawings (backing stores). The defaults suit a canvas that holds no pixels:
+    // nothing is pixel-exact there, so nothing is kept for it.
+    // `r` (user space) covers whole device pixels, moved by a plain translation.
+    virtual bool coversWholePixels(const Rect& r) const { return false; }
+    // The bounding box of the clip in force, in user space.
+    virtual Rect clipExtents() const { return {}; }
+    // `source`'s pixels with their top-left corner at (x, y); both canvases at one scale.
+    virtual void drawCanvas(Canvas& source, double x, double y) {}
+
     virtual bool writePNG(const std::string& hostPath) = 0;
     // Raw pixels for a window to present: premultiplied ARGB32, stride in bytes.
     virtual const unsigned char* pixels(int& width, int& height, int& stride) = 0;

@@ -1,5 +1,7 @@
 #include "platform/uikit/CALayer.h"
 
+#include "platform/uikit/UIView.h"
+
 #include <algorithm>
 
 CGRect CALayer::frame() const {
@@ -22,6 +24,7 @@ void CALayer::insertSublayer(std::shared_ptr<CALayer> layer, unsigned index) {
     size_t at = std::min<size_t>(index, sublayers_.size());
     layer->superlayer_ = weak_from_this();
     sublayers_.insert(sublayers_.begin() + static_cast<std::ptrdiff_t>(at), std::move(layer));
+    setNeedsDisplay();
 }
 
 void CALayer::removeFromSuperlayer() {
@@ -32,7 +35,17 @@ void CALayer::removeFromSuperlayer() {
     }
     auto& list = parent->sublayers_;
     auto it = std::find_if(list.begin(), list.end(), [this](auto& l) { return l.get() == this; });
+    parent->setNeedsDisplay();
     if (it != list.end()) {
         list.erase(it); // may release the last owner of this layer: touch nothing after
+    }
+}
+
+void CALayer::setNeedsDisplay() {
+    store_.discard();
+    if (view_) {
+        view_->setNeedsDisplay();
+    } else if (auto parent = superlayer_.lock()) {
+        parent->setNeedsDisplay();
     }
 }

@@ -33,6 +33,7 @@ UIActivityIndicatorView::initWithActivityIndicatorStyle(UIActivityIndicatorViewS
 void UIActivityIndicatorView::setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style) {
     style_ = style;
     color_ = styleColor(style);
+    setNeedsDisplay();
 }
 
 void UIActivityIndicatorView::setHidesWhenStopped(bool h) {

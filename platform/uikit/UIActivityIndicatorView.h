@@ -23,7 +23,10 @@ public:
     UIActivityIndicatorViewStyle activityIndicatorViewStyle() const { return style_; }
     void setActivityIndicatorViewStyle(UIActivityIndicatorViewStyle style);
     UIColor color() const { return color_; }
-    void setColor(const UIColor& c) { color_ = c; }
+    void setColor(const UIColor& c) {
+        color_ = c;
+        setNeedsDisplay();
+    }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool h);
 

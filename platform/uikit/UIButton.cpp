@@ -53,6 +53,7 @@ void UIButton::setBackgroundImage(std::shared_ptr<UIImage> image, UIControlState
     } else {
         backgroundImages_.erase(state);
     }
+    setNeedsDisplay();
 }
 
 std::optional<std::string> UIButton::titleForState(UIControlState state) const {

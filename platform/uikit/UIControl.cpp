@@ -15,6 +15,7 @@ void UIControl::setEnabled(bool e) {
     if (!e) {
         highlighted_ = false;
     }
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -23,6 +24,7 @@ void UIControl::setSelected(bool s) {
         return;
     }
     selected_ = s;
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -31,6 +33,7 @@ void UIControl::setHighlighted(bool h) {
         return;
     }
     highlighted_ = h;
+    setNeedsDisplay();
     stateDidChange();
 }
 

@@ -14,13 +14,23 @@ public:
     static std::shared_ptr<UIImageView> initWithImage(std::shared_ptr<UIImage> image);
 
     const std::shared_ptr<UIImage>& image() const { return image_; }
-    void setImage(std::shared_ptr<UIImage> image) { image_ = std::move(image); }
+    void setImage(std::shared_ptr<UIImage> image) {
+        if (image == image_) {
+            return;
+        }
+        image_ = std::move(image);
+        setNeedsDisplay();
+    }
     const std::shared_ptr<UIImage>& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(std::shared_ptr<UIImage> image) {
         highlightedImage_ = std::move(image);
+        setNeedsDisplay();
     }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; }
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     // What is drawn now: the highlighted image while highlighted, when there is one.
     std::shared_ptr<UIImage> currentImage() const;
 

@@ -7,19 +7,71 @@
 #include <cmath>
 #include <limits>
 
+// Setting what is already there draws nothing again: owners refresh their labels freely.
 void UILabel::setText(const std::string& text) {
+    if (hasText_ && text == text_) {
+        return;
+    }
     text_ = text;
     hasText_ = true;
-    setNeedsDisplay();
+    textLayoutChanged();
 }
 
 void UILabel::clearText() {
     text_.clear();
     hasText_ = false;
+    textLayoutChanged();
 }
 
 void UILabel::setFont(const UIFont& f) {
+    if (f == font_) {
+        return;
+    }
     font_ = f;
+    textLayoutChanged();
+}
+
+void UILabel::setTextColor(const UIColor& c) {
+    if (c == textColor_) {
+        return;
+    }
+    textColor_ = c;
+    setNeedsDisplay();
+}
+
+void UILabel::setTextAlignment(NSTextAlignment a) {
+    textAlignment_ = a;
+    setNeedsDisplay();
+}
+
+void UILabel::setNumberOfLines(int n) {
+    numberOfLines_ = n < 0 ? 0 : n;
+    textLayoutChanged();
+}
+
+void UILabel::setLineBreakMode(NSLineBreakMode m) {
+    lineBreakMode_ = m;
+    textLayoutChanged();
+}
+
+void UILabel::setHighlightedTextColor(const UIColor& c) {
+    highlightedTextColor_ = c;
+    setNeedsDisplay();
+}
+
+void UILabel::setHighlighted(bool h) {
+    highlighted_ = h;
+    setNeedsDisplay();
+}
+
+void UILabel::setAdjustsFontSizeToFitWidth(bool a) {
+    adjustsFontSizeToFitWidth_ = a;
+    textLayoutChanged();
+}
+
+void UILabel::setMinimumScaleFactor(double f) {
+    minimumScaleFactor_ = std::clamp(f, 0.0, 1.0);
+    textLayoutChanged();
 }
 
 CGSize UILabel::sizeThatFits(CGSize size) const {
@@ -89,30 +141,44 @@ UIFont UILabel::fittingFont() const {
     return font;
 }
 
-void UILabel::drawRect(render::Canvas& canvas, CGRect rect) const {
-    if (text_.empty()) {
-        return;
+void UILabel::textLayoutChanged() {
+    layout_.valid = false;
+    setNeedsDisplay();
+}
+
+const UILabel::TextLayout& UILabel::textLayout(CGSize size) const {
+    if (layout_.valid && layout_.size == size) {
+        return layout_;
     }
     const UIFont fitted = fittingFont();
     const render::Font font{fitted.pointSize, fitted.bold, fitted.italic};
-    const auto mode = static_cast<render::LineBreak>(lineBreakMode_);
-    const double width = rect.size.width;
     // As many lines as asked for and as fit in the height.
     int lines = numberOfLines_;
     double lineHeight = render::lineHeight(font);
     if (lineHeight > 0) {
-        int fit = std::max(1, static_cast<int>(std::floor(rect.size.height / lineHeight + 1e-6)));
+        int fit = std::max(1, static_cast<int>(std::floor(size.height / lineHeight + 1e-6)));
         lines = lines == 0 ? fit : std::min(lines, fit);
     }
-    render::Size size = render::measureText(text_, font, width, mode, lines);
-    double h = std::min(size.h, rect.size.height);
-    double y = rect.origin.y + (rect.size.height - h) / 2;
+    const auto mode = static_cast<render::LineBreak>(lineBreakMode_);
+    render::Size measured = render::measureText(text_, font, size.width, mode, lines);
+    const double h = std::min(measured.h, size.height);
+    layout_ = TextLayout{true, size, font, lines, (size.height - h) / 2, h};
+    return layout_;
+}
+
+void UILabel::drawRect(render::Canvas& canvas, CGRect rect) const {
+    if (text_.empty()) {
+        return;
+    }
+    const TextLayout& layout = textLayout(rect.size);
     render::TextAlign align = textAlignment_ == NSTextAlignmentCenter  ? render::TextAlign::Center
                               : textAlignment_ == NSTextAlignmentRight ? render::TextAlign::Right
                                                                        : render::TextAlign::Left;
     const UIColor& c = highlighted_ ? highlightedTextColor_ : textColor_;
-    canvas.drawText(text_, {rect.origin.x, y, width, h}, font, {c.red, c.green, c.blue, c.alpha},
-                    align, mode, lines);
+    canvas.drawText(text_,
+                    {rect.origin.x, rect.origin.y + layout.top, rect.size.width, layout.height},
+                    layout.font, {c.red, c.green, c.blue, c.alpha}, align,
+                    static_cast<render::LineBreak>(lineBreakMode_), layout.lines);
 }
 
 void UILabel::describe(Json::Members& out) const {

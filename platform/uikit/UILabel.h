@@ -34,25 +34,25 @@ public:
     const UIFont& font() const { return font_; }
     void setFont(const UIFont& f);
     const UIColor& textColor() const { return textColor_; }
-    void setTextColor(const UIColor& c) { textColor_ = c; }
+    void setTextColor(const UIColor& c);
     NSTextAlignment textAlignment() const { return textAlignment_; }
-    void setTextAlignment(NSTextAlignment a) { textAlignment_ = a; }
+    void setTextAlignment(NSTextAlignment a);
     // 0 means as many lines as the height allows.
     int numberOfLines() const { return numberOfLines_; }
-    void setNumberOfLines(int n) { numberOfLines_ = n < 0 ? 0 : n; }
+    void setNumberOfLines(int n);
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
-    void setLineBreakMode(NSLineBreakMode m) { lineBreakMode_ = m; }
+    void setLineBreakMode(NSLineBreakMode m);
     const UIColor& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(const UIColor& c) { highlightedTextColor_ = c; }
+    void setHighlightedTextColor(const UIColor& c);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool h) { highlighted_ = h; }
+    void setHighlighted(bool h);
     // The label may draw its text in a smaller font, down to the factor, before it truncates:
     // one line shrinks to the width; as many lines as the height holds (0) shrink until the
     // text wraps at its spaces into the bounds. Fixed counts of several lines keep their font.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
-    void setAdjustsFontSizeToFitWidth(bool a) { adjustsFontSizeToFitWidth_ = a; }
+    void setAdjustsFontSizeToFitWidth(bool a);
     double minimumScaleFactor() const { return minimumScaleFactor_; }
-    void setMinimumScaleFactor(double f) { minimumScaleFactor_ = std::clamp(f, 0.0, 1.0); }
+    void setMinimumScaleFactor(double f);
     // The font the text is drawn in at the label's current width.
     UIFont fittingFont() const;
 
@@ -61,6 +61,21 @@ public:
     void describe(Json::Members& out) const override;
 
 private:
+    // Where and how the text is drawn in bounds of a size: measured once until the text, the
+    // font, the line settings or the size change.
+    struct TextLayout {
+        bool valid = false;
+        CGSize size{};
+        render::Font font;
+        int lines = 0;
+        double top = 0;    // from the bounds' top
+        double height = 0; // of the drawn lines
+    };
+    const TextLayout& textLayout(CGSize size) const;
+    // The text's look changed in a way that moves or reflows it.
+    void textLayoutChanged();
+
+    mutable TextLayout layout_;
     std::string text_;
     bool hasText_ = false;
     UIFont font_ = UIFont::systemFontOfSize(17);

@@ -42,11 +42,11 @@ public:
         return CGSizeMake(std::max<CGFloat>(w, 30), UINavigationBar::kHeight);
     }
 
-    void touchesBegan(UITouch&) override { highlighted_ = true; }
-    void touchesMoved(UITouch& touch) override { highlighted_ = inside(touch); }
-    void touchesCancelled(UITouch&) override { highlighted_ = false; }
+    void touchesBegan(UITouch&) override { setHighlighted(true); }
+    void touchesMoved(UITouch& touch) override { setHighlighted(inside(touch)); }
+    void touchesCancelled(UITouch&) override { setHighlighted(false); }
     void touchesEnded(UITouch& touch) override {
-        highlighted_ = false;
+        setHighlighted(false);
         if (inside(touch) && onTap_) {
             // The tap may tear the bar down (a pop): keep the action alive while it runs.
             auto tap = onTap_;
@@ -85,6 +85,10 @@ public:
     }
 
 private:
+    void setHighlighted(bool h) {
+        highlighted_ = h;
+        setNeedsDisplay();
+    }
     bool isCompose() const { return systemItem_ && *systemItem_ == UIBarButtonSystemItemCompose; }
     bool inside(const UITouch& touch) const {
         CGPoint p = convertPointFromView(touch.windowLocation, nullptr);
@@ -134,6 +138,7 @@ void UINavigationBar::setTintColor(std::optional<UIColor> c) {
 
 void UINavigationBar::setBarTintColor(std::optional<UIColor> c) {
     barTintColor_ = c;
+    setNeedsDisplay();
 }
 
 void UINavigationBar::setItems(std::vector<std::shared_ptr<UINavigationItem>> items) {
@@ -168,6 +173,7 @@ std::string UINavigationBar::backButtonTitle() const {
 }
 
 void UINavigationBar::rebuild() {
+    setNeedsDisplay(); // the title and the bar's colours
     for (auto* v : {&backButton_, &leftButton_, &rightButton_, &titleView_}) {
         if (*v) {
             (*v)->removeFromSuperview();

@@ -10,6 +10,7 @@ UIScrollView::UIScrollView(CGRect frame) : UIView(frame) {
 
 void UIScrollView::setContentSize(CGSize size) {
     contentSize_ = size;
+    setNeedsDisplay(); // the scroll indicator's length
 }
 
 void UIScrollView::setFrame(CGRect frame) {
@@ -60,6 +61,7 @@ void UIScrollView::scrollBy(CGFloat dy) {
 
 void UIScrollView::panBegan(CGPoint start, CGPoint current) {
     dragging_ = true;
+    setNeedsDisplay(); // the scroll indicator shows
     dragStart_ = start;
     dragStartOffset_ = contentOffset();
     if (auto d = delegate()) {
@@ -88,6 +90,7 @@ void UIScrollView::panEnded(CGPoint current) {
     }
     panMoved(current);
     dragging_ = false;
+    setNeedsDisplay();
     if (auto d = delegate()) {
         d->scrollViewDidEndDragging(std::static_pointer_cast<UIScrollView>(shared_from_this()),
                                     false);

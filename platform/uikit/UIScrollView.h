@@ -28,13 +28,19 @@ public:
     // Not clamped, like the device; a drag clamps.
     void setContentOffset(CGPoint offset, bool animated = false);
     UIEdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(UIEdgeInsets insets) { contentInset_ = insets; }
+    void setContentInset(UIEdgeInsets insets) {
+        contentInset_ = insets;
+        setNeedsDisplay();
+    }
     bool bounces() const { return bounces_; }
     void setBounces(bool b) { bounces_ = b; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool e) { scrollEnabled_ = e; }
     bool showsVerticalScrollIndicator() const { return showsVertical_; }
-    void setShowsVerticalScrollIndicator(bool s) { showsVertical_ = s; }
+    void setShowsVerticalScrollIndicator(bool s) {
+        showsVertical_ = s;
+        setNeedsDisplay();
+    }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool s) { showsHorizontal_ = s; }
     bool isDragging() const { return dragging_; }

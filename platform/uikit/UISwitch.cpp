@@ -25,6 +25,7 @@ void UISwitch::endTrackingWithTouch(UITouch& touch) {
         return;
     }
     on_ = !on_;
+    setNeedsDisplay();
     sendActionsForControlEvents(UIControlEventValueChanged);
 }
 

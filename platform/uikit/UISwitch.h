@@ -12,9 +12,15 @@ public:
 
     bool isOn() const { return on_; }
     // Sends no action: only the user's tap does.
-    void setOn(bool on, bool animated = false) { on_ = on; }
+    void setOn(bool on, bool animated = false) {
+        on_ = on;
+        setNeedsDisplay();
+    }
     const UIColor& onTintColor() const { return onTint_; }
-    void setOnTintColor(const UIColor& c) { onTint_ = c; }
+    void setOnTintColor(const UIColor& c) {
+        onTint_ = c;
+        setNeedsDisplay();
+    }
 
     // The size is fixed, whatever frame is given.
     void setFrame(CGRect frame) override;

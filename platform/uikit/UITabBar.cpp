@@ -29,6 +29,7 @@ public:
     void setState(bool selected, UIColor color) {
         selected_ = selected;
         color_ = color;
+        setNeedsDisplay();
     }
 
     void touchesBegan(UITouch&) override {}
@@ -118,6 +119,9 @@ void UITabBar::rebuild() {
         items_[i]->setChangeHandler([weak] {
             if (auto bar = weak.lock()) {
                 bar->setNeedsLayout();
+                for (const auto& b : bar->buttons_) {
+                    b->setNeedsDisplay(); // they draw the item's title and image
+                }
             }
         });
         auto button = std::make_shared<UITabBarButton>(items_[i], [weak, index] {

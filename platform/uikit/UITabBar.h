@@ -27,9 +27,15 @@ public:
     UIColor tintColor() const;
     void setTintColor(std::optional<UIColor> c);
     std::optional<UIColor> barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<UIColor> c) { barTintColor_ = c; }
+    void setBarTintColor(std::optional<UIColor> c) {
+        barTintColor_ = c;
+        setNeedsDisplay();
+    }
     UIBarStyle barStyle() const { return barStyle_; }
-    void setBarStyle(UIBarStyle style) { barStyle_ = style; }
+    void setBarStyle(UIBarStyle style) {
+        barStyle_ = style;
+        setNeedsDisplay();
+    }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool t) { translucent_ = t; }
 

@@ -54,13 +54,21 @@ private:
 
 void UITableViewCellTable::setSeparator(UITableViewCell& cell, UITableViewCellSeparatorStyle style,
                                         UIColor color, CGFloat leftInset) {
+    if (cell.separatorStyle_ == style && cell.separatorColor_ == color &&
+        cell.separatorInset_ == leftInset) {
+        return; // set on every layout pass: only a change is drawn again
+    }
     cell.separatorStyle_ = style;
     cell.separatorColor_ = color;
     cell.separatorInset_ = leftInset;
+    cell.setNeedsDisplay();
 }
 
 void UITableViewCellTable::setSectionTopLine(UITableViewCell& cell, bool line) {
-    cell.sectionTopLine_ = line;
+    if (cell.sectionTopLine_ != line) {
+        cell.sectionTopLine_ = line;
+        cell.setNeedsDisplay();
+    }
 }
 
 CGFloat UITableViewCellTable::separatorInset(const UITableViewCell& cell) {

@@ -110,16 +110,28 @@ void UITableViewCell::setBackgroundView(std::shared_ptr<UIView> view) {
     setNeedsLayout();
 }
 
+// The table sets these on every layout pass: only a change is drawn again.
 void UITableViewCell::setSelected(bool selected, bool) {
+    if (selected == selected_) {
+        return;
+    }
     selected_ = selected;
+    setNeedsDisplay();
 }
 
 void UITableViewCell::setHighlighted(bool highlighted, bool) {
+    if (highlighted == highlighted_) {
+        return;
+    }
     highlighted_ = highlighted;
+    setNeedsDisplay();
 }
 
 void UITableViewCell::setEditing(bool editing, bool) {
-    editing_ = editing;
+    if (editing != editing_) {
+        editing_ = editing;
+        setNeedsDisplay();
+    }
     if (!editing) {
         UITableViewCellTable::hideDeleteConfirmation(*this);
     }
@@ -129,6 +141,7 @@ void UITableViewCell::prepareForReuse() {
     selected_ = false;
     highlighted_ = false;
     editing_ = false;
+    setNeedsDisplay();
     UITableViewCellTable::hideDeleteConfirmation(*this);
 }
 

@@ -55,11 +55,15 @@ public:
     void setAccessoryType(UITableViewCellAccessoryType type) {
         accessoryType_ = type;
         setNeedsLayout();
+        setNeedsDisplay();
     }
     const std::shared_ptr<UIView>& accessoryView() const { return accessoryView_; }
     void setAccessoryView(std::shared_ptr<UIView> view);
     UITableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
-    void setSelectionStyle(UITableViewCellSelectionStyle style) { selectionStyle_ = style; }
+    void setSelectionStyle(UITableViewCellSelectionStyle style) {
+        selectionStyle_ = style;
+        setNeedsDisplay();
+    }
     const std::shared_ptr<UIView>& backgroundView() const { return backgroundView_; }
     void setBackgroundView(std::shared_ptr<UIView> view);
 

@@ -10,18 +10,28 @@
 // --- UIView: geometry ---
 
 UIView::UIView(CGRect frame)
-    : frame_(frame), bounds_{CGPointMake(0, 0), frame.size}, layer_(CALayer::layer()) {}
+    : frame_(frame), bounds_{CGPointMake(0, 0), frame.size}, layer_(CALayer::layer()) {
+    layer_->view_ = this;
+}
 
-UIView::~UIView() = default;
+UIView::~UIView() {
+    layer_->view_ = nullptr; // someone else may still hold the layer
+}
 
 void UIView::setFrame(CGRect frame) {
     CHIMORA_ASSERT_MAIN_THREAD();
+    if (frame == frame_) {
+        return;
+    }
     willChangeAnimatable();
     bool resized = frame.size != frame_.size;
     frame_ = frame;
     bounds_.size = frame.size;
     if (resized) {
         setNeedsLayout();
+        setNeedsDisplay();
+    } else {
+        superviewNeedsDisplay();
     }
 }
 
@@ -29,11 +39,15 @@ void UIView::setBounds(CGRect bounds) {
     willChangeAnimatable();
     CGPoint c = center();
     bool resized = bounds.size != bounds_.size;
+    bool changed = bounds != bounds_;
     bounds_ = bounds;
     frame_ = CGRectMake(c.x - bounds.size.width / 2, c.y - bounds.size.height / 2,
                         bounds.size.width, bounds.size.height);
     if (resized) {
         setNeedsLayout();
+    }
+    if (changed) {
+        setNeedsDisplay();
     }
 }
 
@@ -44,6 +58,7 @@ CGPoint UIView::center() const {
 void UIView::setCenter(CGPoint c) {
     willChangeAnimatable();
     frame_.origin = CGPointMake(c.x - frame_.size.width / 2, c.y - frame_.size.height / 2);
+    superviewNeedsDisplay();
 }
 
 namespace {
@@ -122,6 +137,7 @@ void UIView::insertSubviewAtIndex(std::shared_ptr<UIView> view, size_t index) {
     view->superview_ = weak_from_this();
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(at), view);
     setNeedsLayout();
+    setNeedsDisplay();
     if (oldParent.get() != this) {
         view->didMoveToSuperview();
     }
@@ -143,6 +159,8 @@ void UIView::removeFromSuperview() {
     list.erase(std::find(list.begin(), list.end(), keep));
     superview_.reset();
     parent->setNeedsLayout();
+    parent->setNeedsDisplay();
+    layer_->backingStore().discard(); // off the screen: no pixels kept for it
     didMoveToSuperview();
     if (oldWindow) {
         notifyWindowChange(*this);
@@ -155,6 +173,7 @@ void UIView::bringSubviewToFront(const std::shared_ptr<UIView>& view) {
         return;
     }
     std::rotate(it, it + 1, subviews_.end());
+    setNeedsDisplay();
 }
 
 void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
@@ -163,6 +182,7 @@ void UIView::sendSubviewToBack(const std::shared_ptr<UIView>& view) {
         return;
     }
     std::rotate(subviews_.begin(), it, it + 1);
+    setNeedsDisplay();
 }
 
 bool UIView::isDescendantOfView(const UIView* view) const {
@@ -199,16 +219,31 @@ std::shared_ptr<UIView> UIView::viewWithTag(int tag) {
 // --- UIView: appearance and layout ---
 
 void UIView::setHidden(bool h) {
+    if (h == hidden_) {
+        return;
+    }
     hidden_ = h;
+    if (h) {
+        layer_->backingStore().discard(); // off the screen: no pixels kept for it
+    }
+    superviewNeedsDisplay();
 }
 
+// The alpha applies where the kept drawing is composited: only the superviews draw anew.
 void UIView::setAlpha(double a) {
     willChangeAnimatable();
     alpha_ = std::clamp(a, 0.0, 1.0);
+    superviewNeedsDisplay();
 }
 
 void UIView::setBackgroundColor(std::optional<UIColor> c) {
     backgroundColor_ = c;
+    setNeedsDisplay();
+}
+
+void UIView::setClipsToBounds(bool c) {
+    clipsToBounds_ = c;
+    setNeedsDisplay();
 }
 
 void UIView::setNeedsLayout() {
@@ -227,8 +262,19 @@ void UIView::layoutIfNeeded() {
     }
 }
 
+// A superview's kept drawing holds this view's pixels too: all of them go.
 void UIView::setNeedsDisplay() {
-    // Every frame is drawn in full; nothing to invalidate.
+    layer_->backingStore().discard();
+    for (auto parent = superview(); parent; parent = parent->superview()) {
+        parent->layer_->backingStore().discard();
+    }
+}
+
+// The view's own drawing still holds; where it lies among its siblings has changed.
+void UIView::superviewNeedsDisplay() {
+    if (auto parent = superview()) {
+        parent->setNeedsDisplay();
+    }
 }
 
 void UIView::sizeToFit() {
@@ -363,6 +409,7 @@ void UIView::animateWithDuration(double duration, const std::function<void()>& a
         if (!moved && !faded) {
             continue; // a movement already on its way goes on
         }
+        view->superviewNeedsDisplay();
         if (duration <= 0) {
             view->transition_.reset();
             continue;

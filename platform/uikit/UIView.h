@@ -62,17 +62,20 @@ public:
     void setBackgroundColor(std::optional<UIColor> c);
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
-    // A drawing hint on the device; kept only, since every frame is drawn in full here.
+    // A drawing hint on the device; kept only: a kept drawing is used where the background
+    // colour is opaque.
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool o) { opaque_ = o; }
     bool clipsToBounds() const { return clipsToBounds_; }
-    void setClipsToBounds(bool c) { clipsToBounds_ = c; }
+    void setClipsToBounds(bool c);
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
 
     // Layout
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     void layoutIfNeeded();
+    // The view's look has changed: its kept drawing, and its superviews', are drawn anew on
+    // the next frame. Every setter of something drawn calls it; so must a subclass's.
     void setNeedsDisplay();
     virtual CGSize sizeThatFits(CGSize size) const { return bounds_.size; }
     void sizeToFit();
@@ -134,6 +137,7 @@ private:
         double start = 0;
         double duration = 0;
     };
+    void superviewNeedsDisplay();
     // Inside an animation block: remembers what the screen shows before the change.
     void willChangeAnimatable();
     double animationProgress(double time) const;

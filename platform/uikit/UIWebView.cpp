@@ -16,7 +16,10 @@ public:
     UIWebDocumentView(CGRect frame, std::weak_ptr<UIWebView> owner)
         : UIView(frame), owner_(std::move(owner)) {}
 
-    void setPage(std::shared_ptr<HtmlPage> page) { page_ = std::move(page); }
+    void setPage(std::shared_ptr<HtmlPage> page) {
+        page_ = std::move(page);
+        setNeedsDisplay();
+    }
 
     void drawRect(render::Canvas& canvas, CGRect rect) const override {
         if (!page_) {

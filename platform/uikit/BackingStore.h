@@ -1,0 +1,24 @@
+#pragma once
+// What the renderer keeps of a view's drawing between frames: its pixels at the screen's
+// scale, until something marks the view as needing display.
+#include "platform/render/Canvas.h"
+#include "platform/uikit/UIGeometry.h"
+#include <memory>
+
+struct BackingStore {
+    // The view and its subviews as last drawn, in bounds-size points; null when none is kept.
+    std::unique_ptr<render::Canvas> pixels;
+    // Where that drawing reaches, in the view's own frame-local coordinates (its bounds'
+    // size at the origin); what reaches outside the bounds is missing from `pixels`.
+    CGRect ink{};
+    // Marked since the renderer last drew the view.
+    bool changed = true;
+    // Frames in a row that found it changed: content that changes every frame is drawn
+    // straight to the screen instead of being kept.
+    int changedFrames = 0;
+
+    void discard() {
+        pixels.reset();
+        changed = true;
+    }
+};
