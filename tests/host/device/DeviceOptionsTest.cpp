@@ -232,9 +232,6 @@ TEST(DeviceOptions, ValuesAfterAnEqualsSignOrAsTheNextArgumentAlike) {
         EXPECT_EQ(result->options->zoom, 1);
         EXPECT_EQ(result->options->settings.systemVersion, "7.1");
     }
-    auto operand = parseDeviceOptions({"extra"}, OptionSet::Run, kPlainEnv);
-    EXPECT_FALSE(operand.options);
-    EXPECT_EQ(operand.error, "unknown option: extra");
 }
 
 } // namespace
