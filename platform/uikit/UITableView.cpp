@@ -90,7 +90,6 @@ void UITableView::computeLayout() {
 
 void UITableView::reloadData() {
     CHIMORA_ASSERT_MAIN_THREAD();
-    CHIMORA_ASSERT_MAIN_THREAD();
     endSwipeEditing();
     dropAllCells();
     loaded_ = true;
