@@ -158,7 +158,8 @@ def check_app(app, service, config, device, pretone):
 
     # The operator announces a release; the next check offers it.
     subprocess.run([CATALOGUE, "release", "9.0", base + "get/chimora-9.0.deb", "--log",
-                    "Faster lists", "--db", service.db], check=True, capture_output=True, timeout=60)
+                    "Faster lists", "--db", service.db],
+                   check=True, capture_output=True, timeout=60)
     dump = app.tap(row(app, "Check for Update"), settle="idle 10000")
     alerts = of_class(dump, "UIAlertView")
     app.shot("new-version.png")
