@@ -5,31 +5,16 @@ by line through its automation script, checked from its dumps and the device's f
 usage: check_mytones.py CHIMORA
 """
 import glob
-import json
 import math
 import os
-import shutil
-import socket
 import struct
-import subprocess
 import sys
-import tempfile
+
+from e2e_support import App, app_args, centre, check, finish, free_port, init_device, nodes, \
+    visible, work_folder
 
 CHIMORA = os.path.abspath(sys.argv[1])
-failures = []
-
-
-def check(cond, message):
-    if not cond:
-        failures.append(message)
-        print("FAIL: " + message, file=sys.stderr)
-    return cond
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+SETTLE = "idle 5000"
 
 
 def caf(pitch, seconds=0.2, rate=8000):
@@ -42,59 +27,6 @@ def caf(pitch, seconds=0.2, rate=8000):
     return (b"caff" + struct.pack(">HH", 1, 0) +
             b"desc" + struct.pack(">q", len(desc)) + desc +
             b"data" + struct.pack(">q", len(data)) + data)
-
-
-def visible(node, out):
-    if node.get("hidden") or node.get("alpha", 1) <= 0:
-        return out
-    out.append(node)
-    for child in node.get("children", []):
-        visible(child, out)
-    return out
-
-
-def nodes(dump):
-    out = []
-    for window in dump["windows"]:
-        visible(window, out)
-    return out
-
-
-def centre(rect):
-    return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
-
-
-class App:
-    """chimora reading its script from a pipe: one command written, its output read."""
-
-    def __init__(self, args):
-        self.proc = subprocess.Popen([CHIMORA, *args, "--headless", "--script", "-"],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True, env={**os.environ, "SDL_VIDEODRIVER": "offscreen",
-                                                     "SDL_AUDIODRIVER": "dummy"})
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def dump(self):
-        self.send("dump -")
-        line = self.proc.stdout.readline()
-        if not line:
-            raise RuntimeError("chimora ended early (exit %s)" % self.proc.poll())
-        return json.loads(line)
-
-    def tap(self, rect):
-        self.send("tap %d %d" % centre(rect))
-        self.send("idle 5000")
-
-    def quit(self):
-        try:
-            self.send("quit")
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        return self.proc.wait(timeout=30)
 
 
 def rows(dump):
@@ -144,12 +76,11 @@ def swipe(app, row):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="chimora-e2e-mytones-")
+    work = work_folder("mytones")
     device = os.path.join(work, "device")
     tones_dir = os.path.join(device, "var/mobile/Documents/tones")
     unused = "http://127.0.0.1:%d/" % free_port()  # no catalogue: the lists stay empty
-    subprocess.run([CHIMORA, "device", "init", "--messenger", "--device-root", device],
-                   check=True, capture_output=True, timeout=60)
+    init_device(CHIMORA, device)
     os.makedirs(tones_dir, exist_ok=True)
     tones = {"Morning Bell": caf(523), "Bubble Pop": caf(659), "晚风": caf(784)}
     for name, data in tones.items():
@@ -158,10 +89,9 @@ def main():
     with open(os.path.join(tones_dir, "readme.txt"), "w") as f:
         f.write("not a tone")
 
-    app = App(["--device-root", device, "--base-url", unused, "--report-url", unused + "report/"])
-    try:
+    with App(CHIMORA, app_args(device, unused)) as app:
         app.send("idle 10000")
-        app.tap(tab(app.dump(), "My")["screen"])
+        app.tap(tab(app.dump(), "My"), SETTLE)
         dump = app.dump()
         shown = rows(dump)
         check([r["number"] for r in shown] == ["1", "2", "3"],
@@ -182,7 +112,7 @@ def main():
               "a tap on the row plays its tone: %s" % sounds)
 
         # Installing from a row.
-        app.tap(target["button"]["screen"])
+        app.tap(target["button"], SETTLE)
         dump = app.dump()
         titles = {r["name"]: r["button"].get("title") for r in rows(dump)}
         check(titles == {"Morning Bell": "Set As Current Tone?", "Bubble Pop": "Current Selected",
@@ -199,7 +129,7 @@ def main():
                 check(f.read() == tones["Bubble Pop"], "in.caf holds the tone's bytes")
         later = [n for n in nodes(dump) if n.get("title") == "Reboot myself later"]
         if check(len(later) == 1, "the alert offers 'Reboot myself later'"):
-            app.tap(later[0]["screen"])
+            app.tap(later[0], SETTLE)
         dump = app.dump()
         check(not [n for n in nodes(dump) if n.get("class") == "UIAlertView"], "the alert is gone")
         check(dump["host"]["commands"] == [], "no respring asked for")
@@ -230,7 +160,7 @@ def main():
         dump = app.dump()
         offered = delete_buttons(dump)
         if check(len(offered) == 1, "Delete offered on the installed row"):
-            app.tap(offered[0]["screen"])
+            app.tap(offered[0], SETTLE)
         dump = app.dump()
         shown = rows(dump)
         check(sorted(r["name"] for r in shown) == ["Morning Bell", "晚风"],
@@ -254,7 +184,7 @@ def main():
             offered = delete_buttons(app.dump())
             if not check(len(offered) == 1, "Delete offered on %s" % shown[0]["name"]):
                 break
-            app.tap(offered[0]["screen"])
+            app.tap(offered[0], SETTLE)
         dump = app.dump()
         check(rows(dump) == [], "no rows left")
         check("You have no tones yet" in texts(dump), "the empty-state header shows")
@@ -265,22 +195,14 @@ def main():
         # A tone that arrives while another tab shows is there on the way back.
         with open(os.path.join(tones_dir, "New Arrival.caf"), "wb") as f:
             f.write(caf(880))
-        app.tap(tab(dump, "Home")["screen"])
-        app.tap(tab(dump, "My")["screen"])
+        app.tap(tab(dump, "Home"), SETTLE)
+        app.tap(tab(dump, "My"), SETTLE)
         dump = app.dump()
         check([(r["number"], r["name"]) for r in rows(dump)] == [("1", "New Arrival")],
               "the new tone shows: %s" % [r["name"] for r in rows(dump)])
         check("You have no tones yet" not in texts(dump), "and the header is gone")
         check(app.quit() == 0, "chimora ends cleanly")
-        app = None
-    finally:
-        if app:
-            app.proc.kill()
-    if failures:
-        print("%d failure(s); work folder kept: %s" % (len(failures), work), file=sys.stderr)
-        sys.exit(1)
-    shutil.rmtree(work, ignore_errors=True)
-    print("my tones e2e: ok")
+    finish(work, "my tones e2e: ok")
 
 
 main()

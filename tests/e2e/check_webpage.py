@@ -5,85 +5,24 @@ nobody answers, which shows "Page loading failure" with no spinner.
 
 usage: check_webpage.py CHIMORA_WEBSCREEN CHIMORA_CATALOGUE
 """
-import json
 import os
-import signal
-import socket
-import struct
-import subprocess
 import sys
-import tempfile
-import time
-import urllib.request
-import zlib
+
+import e2e_support
+import pngfile
+from e2e_support import Catalogue, app_args, check, finish, free_port, nodes, work_folder
 
 PROGRAM = os.path.abspath(sys.argv[1])
 CATALOGUE = os.path.abspath(sys.argv[2])
 SCALE = 2
 BANNER_GREEN = (88, 162, 48)   # site.css .banner
 LINK_BLUE = (42, 122, 176)     # site.css a
-failures = []
-
-
-def check(cond, message):
-    if not cond:
-        failures.append(message)
-        print("FAIL: " + message, file=sys.stderr)
-    return cond
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def closed_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]  # bound, never listening, then closed
 
 
 def read_png(path):
-    """(width, height, rows of (r, g, b) tuples) of an 8-bit RGB or RGBA PNG."""
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat = 8, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), "unexpected PNG format"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    channels = 4 if colour == 6 else 3
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, prev = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xff
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xff
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xff
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 0xff
-        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
-        prev = line
-    return width, height, rows
+    """(width, height, rows of (r, g, b) tuples) of a screenshot."""
+    width, height, rgba = pngfile.read(path)
+    return width, height, [[tuple(row[x * 4:x * 4 + 3]) for x in range(width)] for row in rgba]
 
 
 def near(pixel, colour, slack=6):
@@ -101,22 +40,6 @@ def pixels_like(rows, colour, top=0, bottom=None):
     return found
 
 
-def visible(node, out):
-    if node.get("hidden") or node.get("alpha", 1) <= 0:
-        return out
-    out.append(node)
-    for child in node.get("children", []):
-        visible(child, out)
-    return out
-
-
-def nodes(dump):
-    out = []
-    for window in dump["windows"]:
-        visible(window, out)
-    return out
-
-
 def find(dump, cls, **keys):
     for n in nodes(dump):
         if n.get("class") == cls and all(n.get(k) == v for k, v in keys.items()):
@@ -124,42 +47,18 @@ def find(dump, cls, **keys):
     return None
 
 
-class App:
-    """The program reading its script from a pipe: one command written, its dump read."""
+class App(e2e_support.App):
+    """The test program that pushes the web page screen from a button."""
 
     def __init__(self, device, base):
-        self.proc = subprocess.Popen(
-            [PROGRAM, "--device-root", device, "--base-url", base, "--report-url", base + "report/",
-             "--headless", "--script", "-"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
-            env={**os.environ, "SDL_VIDEODRIVER": "offscreen", "SDL_AUDIODRIVER": "dummy"})
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def dump(self):
-        self.send("dump -")
-        line = self.proc.stdout.readline()
-        if not line:
-            raise RuntimeError("the program ended early (exit %s)" % self.proc.poll())
-        return json.loads(line)
+        super().__init__(PROGRAM, app_args(device, base), "the program")
 
     def tap_button(self, title):
         button = find(self.dump(), "UIButton", title=title)
         if not check(button is not None, "a %r button to push the web page screen" % title):
             return False
-        x, y, w, h = button["screen"]
-        self.send("tap %d %d" % (x + w / 2, y + h / 2))
+        self.tap(button)
         return True
-
-    def quit(self):
-        try:
-            self.send("quit")
-            self.proc.stdin.close()
-        except BrokenPipeError:
-            pass
-        return self.proc.wait(timeout=30)
 
 
 def spinning(dump):
@@ -172,8 +71,7 @@ def about_page(work, base, service):
     try:
         app.send("idle 5000")
         # Hold the service still: the page is on its way while the spinner shows.
-        service.send_signal(signal.SIGSTOP)
-        try:
+        with service.held():
             if not app.tap_button("About Us"):
                 return
             app.send("wait 400")
@@ -186,8 +84,6 @@ def about_page(work, base, service):
                 check(spinners[0]["screen"] == [144, 248, 32, 32],
                       "the spinner is centred at 160, 200 of the screen's view: %s"
                       % spinners[0]["screen"])
-        finally:
-            service.send_signal(signal.SIGCONT)
         app.send("idle 15000")
         shot = os.path.join(work, "about.png")
         app.send("shot " + shot)
@@ -241,7 +137,7 @@ def about_page(work, base, service):
 
 
 def unreachable(work):
-    base = "http://127.0.0.1:%d/" % closed_port()
+    base = "http://127.0.0.1:%d/" % free_port()  # bound, never listening, then closed
     app = App(os.path.join(work, "device-unreachable"), base)
     try:
         app.send("idle 5000")
@@ -269,31 +165,11 @@ def unreachable(work):
 
 
 def main():
-    work = tempfile.mkdtemp(prefix="chimora-e2e-web-")
-    port = free_port()
-    base = "http://127.0.0.1:%d/" % port
-    service = subprocess.Popen([CATALOGUE, "serve", "--db", os.path.join(work, "catalogue.db"),
-                                "--port", str(port)],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        for _ in range(100):
-            try:
-                urllib.request.urlopen(base, timeout=5).read()
-                break
-            except OSError:
-                time.sleep(0.1)
-        about_page(work, base, service)
+    work = work_folder("web")
+    with Catalogue(CATALOGUE, work, seed=None) as service:
+        about_page(work, service.base, service)
         unreachable(work)
-    finally:
-        service.send_signal(signal.SIGCONT)
-        service.terminate()
-        service.wait(timeout=30)
-    if failures:
-        print("%d check(s) failed; shots in %s" % (len(failures), work), file=sys.stderr)
-        return 1
-    print("web page screen: all checks passed (shots in %s)" % work)
-    return 0
+    finish(work, "web page screen: all checks passed (shots in %s)" % work, keep=True)
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+main()
