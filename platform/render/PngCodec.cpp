@@ -131,6 +131,15 @@ bool writeRows(png_structp png, png_infop info, std::string* out, const unsigned
                 std::memset(o, 0, channels);
                 continue;
             }
+            if (alpha == 0xff) { // most pixels: nothing to divide
+                o[0] = static_cast<uint8_t>(p >> 16);
+                o[1] = static_cast<uint8_t>(p >> 8);
+                o[2] = static_cast<uint8_t>(p);
+                if (withAlpha) {
+                    o[3] = alpha;
+                }
+                continue;
+            }
             o[0] = unpremultiply(alpha, (p >> 16) & 0xff);
             o[1] = unpremultiply(alpha, (p >> 8) & 0xff);
             o[2] = unpremultiply(alpha, p & 0xff);
