@@ -1,4 +1,5 @@
 #include "platform/render/Canvas.h"
+#include "platform/render/LruCache.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/TextLayout.h"
 
@@ -6,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace render {
@@ -62,6 +65,60 @@ void boxBlur(std::vector<unsigned char>& px, int w, int h, int stride, int radiu
                    (drop >= 0 ? tmp[static_cast<size_t>(drop) * stride + x] : 0);
         }
     }
+}
+
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface reference(cairo_surface_t* surface) {
+    return Surface(cairo_surface_reference(surface), cairo_surface_destroy);
+}
+
+// The blurred shape of a shadow, `pad` points around the shape on each side, at pixel
+// resolution. Rows, buttons and bars cast the same shadows again and again, and the blur is
+// most of a shadow's cost, so small masks are kept per thread (each cairo surface stays on
+// the thread that drew it): at most 32 of at most 64 KB. Null when the mask cannot be made.
+Surface shadowMask(double w, double h, double cornerRadius, double blur, double scale) {
+    constexpr size_t kKeptMasks = 32;
+    constexpr int kKeptBytes = 64 * 1024;
+    thread_local LruCache<Surface> masks(kKeptMasks);
+    std::string key;
+    for (double v : {w, h, cornerRadius, blur, scale}) {
+        key.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    if (Surface* known = masks.find(key)) {
+        return reference(known->get());
+    }
+    // The shape goes into an A8 mask, three box passes approximate a Gaussian whose spread
+    // is the blur radius.
+    const double pad = blur + 1;
+    const int pw = static_cast<int>(std::ceil((w + 2 * pad) * scale));
+    const int ph = static_cast<int>(std::ceil((h + 2 * pad) * scale));
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph), cairo_surface_destroy);
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+        return Surface(nullptr, cairo_surface_destroy);
+    }
+    {
+        cairo_t* m = cairo_create(mask.get());
+        cairo_scale(m, scale, scale);
+        roundedRectPath(m, Rect{pad, pad, w, h}, cornerRadius);
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        cairo_fill(m);
+        cairo_destroy(m);
+    }
+    cairo_surface_flush(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    std::vector<unsigned char> px(data, data + static_cast<size_t>(stride) * ph);
+    const int passRadius = static_cast<int>(std::lround(blur * scale / 2));
+    for (int i = 0; i < 3; ++i) {
+        boxBlur(px, pw, ph, stride, passRadius);
+    }
+    std::copy(px.begin(), px.end(), data);
+    cairo_surface_mark_dirty(mask.get());
+    if (stride * ph > kKeptBytes) {
+        return mask;
+    }
+    return reference(masks.put(std::move(key), std::move(mask)).get());
 }
 
 class CairoCanvas final : public Canvas {
@@ -135,43 +192,18 @@ public:
         if (opacity <= 0 || c.a <= 0 || r.w <= 0 || r.h <= 0) {
             return;
         }
-        // The shape goes into an A8 mask at pixel resolution, three box passes approximate
-        // a Gaussian whose spread is the blur radius.
         const double blur = std::max(0.0, blurRadius);
         const double pad = blur + 1;
-        const int pw = static_cast<int>(std::ceil((r.w + 2 * pad) * scale_));
-        const int ph = static_cast<int>(std::ceil((r.h + 2 * pad) * scale_));
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
-        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(mask);
+        const Surface mask = shadowMask(r.w, r.h, cornerRadius, blur, scale_);
+        if (!mask) {
             return;
         }
-        {
-            cairo_t* m = cairo_create(mask);
-            cairo_scale(m, scale_, scale_);
-            roundedRectPath(m, Rect{pad, pad, r.w, r.h}, cornerRadius);
-            cairo_set_source_rgba(m, 0, 0, 0, 1);
-            cairo_fill(m);
-            cairo_destroy(m);
-        }
-        cairo_surface_flush(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        unsigned char* data = cairo_image_surface_get_data(mask);
-        std::vector<unsigned char> px(data, data + static_cast<size_t>(stride) * ph);
-        const int passRadius = static_cast<int>(std::lround(blur * scale_ / 2));
-        for (int i = 0; i < 3; ++i) {
-            boxBlur(px, pw, ph, stride, passRadius);
-        }
-        std::copy(px.begin(), px.end(), data);
-        cairo_surface_mark_dirty(mask);
-
         cairo_save(cr_);
         cairo_translate(cr_, r.x + dx - pad, r.y + dy - pad);
         cairo_scale(cr_, 1 / scale_, 1 / scale_);
         cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0, 1.0));
-        cairo_mask_surface(cr_, mask, 0, 0);
+        cairo_mask_surface(cr_, mask.get(), 0, 0);
         cairo_restore(cr_);
-        cairo_surface_destroy(mask);
     }
     void drawLine(double x1, double y1, double x2, double y2, const Color& c,
                   double lineWidth) override {

@@ -93,30 +93,59 @@ bool readRGBA(png_structp png, png_infop info, Source* source, png_bytepp rows, 
     return true;
 }
 
+bool opaque(const unsigned char* pixels, int width, int height, size_t stride) {
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = pixels + size_t(y) * stride;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, row + size_t(x) * 4, sizeof p);
+            if ((p >> 24) != 0xff) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // Holds no object with a destructor: libpng leaves it by longjmp on any error.
+// An opaque picture (a screen's frame) is written without its alpha channel: a quarter less
+// to filter and compress, and it decodes to the same pixels.
 bool writeRows(png_structp png, png_infop info, std::string* out, const unsigned char* pixels,
-               int width, int height, size_t stride, uint8_t* row) {
+               int width, int height, size_t stride, bool withAlpha, uint8_t* row) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_write_fn(png, out, writeBytes, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const size_t channels = withAlpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             uint32_t p;
             std::memcpy(&p, pixels + size_t(y) * stride + size_t(x) * 4, sizeof p);
             const auto alpha = static_cast<uint8_t>(p >> 24);
-            uint8_t* o = row + size_t(x) * 4;
+            uint8_t* o = row + size_t(x) * channels;
             if (alpha == 0) {
-                o[0] = o[1] = o[2] = o[3] = 0;
+                std::memset(o, 0, channels);
+                continue;
+            }
+            if (alpha == 0xff) { // most pixels: nothing to divide
+                o[0] = static_cast<uint8_t>(p >> 16);
+                o[1] = static_cast<uint8_t>(p >> 8);
+                o[2] = static_cast<uint8_t>(p);
+                if (withAlpha) {
+                    o[3] = alpha;
+                }
                 continue;
             }
             o[0] = unpremultiply(alpha, (p >> 16) & 0xff);
             o[1] = unpremultiply(alpha, (p >> 8) & 0xff);
             o[2] = unpremultiply(alpha, p & 0xff);
-            o[3] = alpha;
+            if (withAlpha) {
+                o[3] = alpha;
+            }
         }
         png_write_row(png, row);
     }
@@ -173,7 +202,9 @@ std::string PngCodec::encode(const unsigned char* pixels, int width, int height,
     std::vector<uint8_t> row(size_t(width) * 4);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, ignoreWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool ok = info && writeRows(png, info, &out, pixels, width, height, stride, row.data());
+    const bool withAlpha = !opaque(pixels, width, height, stride);
+    const bool ok =
+        info && writeRows(png, info, &out, pixels, width, height, stride, withAlpha, row.data());
     png_destroy_write_struct(&png, &info);
     if (!ok) {
         return {};

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace render {
 namespace {
@@ -330,11 +331,17 @@ PangoAlignment alignmentFor(TextAlign align) {
     }
 }
 
-// A layout for drawing, shaped once for its text, font, box, alignment and transform.
-PangoLayout* shapedLayout(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font,
-                          TextAlign align, LineBreak mode, int maxLines) {
-    using Layout = std::unique_ptr<PangoLayout, Unref>;
-    thread_local LruCache<Layout> shaped(kShapedLayouts);
+// A layout for drawing, shaped once for its text, font, box, alignment and transform, with
+// what drawing it asks every time: the height of its visible lines and its ink box.
+struct ShapedText {
+    std::unique_ptr<PangoLayout, Unref> layout;
+    double visibleHeight = 0;
+    PangoRectangle ink{};
+};
+
+const ShapedText& shapedText(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font,
+                             TextAlign align, LineBreak mode, int maxLines) {
+    thread_local LruCache<ShapedText> shaped(kShapedLayouts);
     Transform transform;
     PangoContext* ctx = drawingContext(cr, transform);
     // Only an ellipsis depends on the box's height.
@@ -342,13 +349,40 @@ PangoLayout* shapedLayout(cairo_t* cr, std::string_view utf8, const Rect& r, con
     std::string key = layoutKey(utf8, font, r.w, mode, maxLines, maxHeight);
     appendBytes(key, transform);
     key += static_cast<char>(align);
-    if (Layout* known = shaped.find(key)) {
-        return known->get();
+    if (const ShapedText* known = shaped.find(key)) {
+        return *known;
     }
-    Layout layout(pango_layout_new(ctx));
-    prepare(layout.get(), utf8, font, r.w, mode, maxLines, r.h);
-    pango_layout_set_alignment(layout.get(), alignmentFor(align));
-    return shaped.put(std::move(key), std::move(layout)).get();
+    ShapedText text;
+    text.layout.reset(pango_layout_new(ctx));
+    PangoLayout* layout = text.layout.get();
+    prepare(layout, utf8, font, r.w, mode, maxLines, r.h);
+    pango_layout_set_alignment(layout, alignmentFor(align));
+    text.visibleHeight = heightOfLines(layout, maxLines);
+    pango_layout_get_extents(layout, &text.ink, nullptr);
+    return shaped.put(std::move(key), std::move(text));
+}
+
+// Whether every device pixel the ink can touch lies wholly inside the clip: then clipping
+// changes no pixel and can be skipped. Only for transforms without rotation or shear; the
+// ink box is widened by a pixel for antialiasing.
+bool inkInsideClip(cairo_t* cr, const PangoRectangle& ink, double x, double y, double w, double h) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) {
+        return false;
+    }
+    auto device = [&m](double ux, double uy) {
+        cairo_matrix_transform_point(&m, &ux, &uy);
+        return std::pair{ux, uy};
+    };
+    const auto [ix0, iy0] = device(x + static_cast<double>(ink.x) / PANGO_SCALE,
+                                   y + static_cast<double>(ink.y) / PANGO_SCALE);
+    const auto [ix1, iy1] = device(x + static_cast<double>(ink.x + ink.width) / PANGO_SCALE,
+                                   y + static_cast<double>(ink.y + ink.height) / PANGO_SCALE);
+    const auto [cx0, cy0] = device(x, y);
+    const auto [cx1, cy1] = device(x + w, y + h);
+    return std::floor(ix0) - 1 >= std::ceil(cx0) && std::floor(iy0) - 1 >= std::ceil(cy0) &&
+           std::ceil(ix1) + 1 <= std::floor(cx1) && std::ceil(iy1) + 1 <= std::floor(cy1);
 }
 
 } // namespace
@@ -358,15 +392,21 @@ void draw(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font, c
     if (utf8.empty() || r.w <= 0 || r.h <= 0) {
         return;
     }
-    PangoLayout* layout = shapedLayout(cr, utf8, r, font, align, mode, maxLines);
-    double visible = heightOfLines(layout, maxLines);
-    cairo_save(cr);
+    const ShapedText& text = shapedText(cr, utf8, r, font, align, mode, maxLines);
     // Lines past the limit (or past the rect when no ellipsis shortened them) are cut off.
-    cairo_rectangle(cr, r.x, r.y, r.w, std::min(r.h, visible));
-    cairo_clip(cr);
+    const double clipHeight = std::min(r.h, text.visibleHeight);
+    cairo_save(cr);
+    // Most text (a web page's words, a label's line) lies well inside its box, and a clip
+    // per word costs more than drawing the word.
+    if (!inkInsideClip(cr, text.ink, r.x, r.y, r.w, clipHeight)) {
+        cairo_rectangle(cr, r.x, r.y, r.w, clipHeight);
+        cairo_clip(cr);
+    } else {
+        cairo_new_path(cr); // as the clip would have left it
+    }
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
     cairo_move_to(cr, r.x, r.y);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, text.layout.get());
     cairo_restore(cr);
 }
 

@@ -1,33 +1,19 @@
 #include "platform/sdl/SDLLibrary.h"
+#include "platform/foundation/LazyLibrary.h"
 
 #include <SDL.h>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <string>
 
 namespace {
 
-struct Library {
-    void* handle = nullptr;
-    std::string error;
-};
-
-const Library& library() {
-    static const Library* lib = [] {
-        auto* l = new Library;
-        l->handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!l->handle) {
-            const char* why = ::dlerror();
-            l->error = std::string("the SDL library cannot be opened: ") + (why ? why : "");
-        }
-        return l;
-    }();
+platform::LazyLibrary& library() {
+    // Never destroyed: forwarders may run while the program exits.
+    static auto* lib = new platform::LazyLibrary("libSDL2-2.0.so.0", "the SDL library");
     return *lib;
 }
 
 template <class F> F resolve(const char* name) {
-    const Library& lib = library();
-    return lib.handle ? reinterpret_cast<F>(::dlsym(lib.handle, name)) : nullptr;
+    return reinterpret_cast<F>(library().symbol(name));
 }
 
 } // namespace
@@ -35,7 +21,7 @@ template <class F> F resolve(const char* name) {
 namespace platform {
 
 bool sdlLibraryAvailable() {
-    return library().handle != nullptr;
+    return library().available();
 }
 
 } // namespace platform
@@ -58,7 +44,7 @@ extern "C" {
 
 const char* SDL_GetError(void) {
     static const auto real = resolve<decltype(&SDL_GetError)>("SDL_GetError");
-    return real ? real() : library().error.c_str();
+    return real ? real() : library().error().c_str();
 }
 
 char* SDL_getenv(const char* name) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using render::Canvas;
 using render::Color;
@@ -152,6 +153,40 @@ TEST(Canvas, ShadowIsOffsetAndSoft) {
     auto faint = Canvas::create(60, 60, 2);
     faint->drawShadow(Rect{10, 10, 20, 20}, 0, Color{0, 0, 0, 1}, 10, 10, 4, 0.5);
     EXPECT_NEAR(static_cast<int>(alphaAt(*faint, 60, 60)), 128, 4);
+}
+
+// Shadows of the same shape are blurred once per thread and kept; each must still be the
+// shadow of its own shape. Every case is drawn after all the others on this thread and
+// compared with the same shadow drawn on a fresh thread, which has kept nothing.
+TEST(Canvas, KeptShadowsMatchFreshlyBlurredOnes) {
+    struct Case {
+        const char* what;
+        Rect r;
+        double corner, blur;
+        double dx;
+    };
+    const Case cases[] = {
+        {"square", Rect{10, 10, 20, 20}, 0, 4, 2},
+        {"rounder", Rect{10, 10, 20, 20}, 6, 4, 2},
+        {"softer", Rect{10, 10, 20, 20}, 0, 7, 2},
+        {"wider", Rect{10, 10, 23, 20}, 0, 4, 2},
+        {"moved: same mask elsewhere", Rect{14.5, 7.25, 20, 20}, 0, 4, -3},
+    };
+    auto draw = [](const Case& c) {
+        auto canvas = Canvas::create(60, 50, 2);
+        canvas->drawShadow(c.r, c.corner, Color{0, 0, 0.5, 1}, c.dx, 3, c.blur, 0.8);
+        int w = 0, h = 0, stride = 0;
+        const unsigned char* px = canvas->pixels(w, h, stride);
+        return std::string(reinterpret_cast<const char*>(px), size_t(stride) * size_t(h));
+    };
+    for (const Case& c : cases) {
+        draw(c);
+    }
+    for (const Case& c : cases) {
+        std::string fresh;
+        std::thread([&] { fresh = draw(c); }).join();
+        EXPECT_TRUE(draw(c) == fresh) << c.what;
+    }
 }
 
 TEST(Canvas, TextInksInsideItsRectOnly) {

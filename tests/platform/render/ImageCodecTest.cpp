@@ -120,6 +120,31 @@ TEST_F(ImageCodec, EncodedPNGBytesDecodeToTheSamePixels) {
     EXPECT_EQ(render::encodePNG(testsupport::solidBitmap(0, 0, 0)), "");
 }
 
+// The colour type is the header's byte 25: 2 for RGB, 6 for RGB with alpha.
+TEST_F(ImageCodec, OpaquePicturesAreWrittenWithoutAlphaAndDecodeToTheSamePixels) {
+    struct Case {
+        const char* what;
+        uint32_t lastPixel;
+        char colourType;
+    };
+    const Case cases[] = {
+        {"every pixel opaque", 0xFF102030, 2},
+        {"one pixel half transparent", 0x80100000, 6},
+        {"one pixel fully transparent", 0, 6},
+    };
+    for (const Case& c : cases) {
+        render::Bitmap source = testsupport::solidBitmap(5, 3, 0xFF00FF00);
+        source.argb[1] = 0xFFFF0000;
+        source.argb.back() = c.lastPixel;
+        const std::string png = render::encodePNG(source);
+        ASSERT_GT(png.size(), 25u) << c.what;
+        EXPECT_EQ(png[25], c.colourType) << c.what;
+        auto back = render::decodeImage(png);
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_EQ(back->argb, source.argb) << c.what;
+    }
+}
+
 TEST_F(ImageCodec, WritingToAMissingFolderFails) {
     auto canvas = render::Canvas::create(4, 4, 1);
     EXPECT_FALSE(canvas->writePNG((dir_ / "no" / "such" / "dir.png").string()));
