@@ -3,7 +3,8 @@
 //      reference catalogue on loopback, beside a program that only fetches, parses and draws
 //      the same rows and their icons (bench_first_page_floor);
 //   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
-//      the screen drawn), beside drawing the same screen without scrolling;
+//      the screen drawn), beside drawing the same screen without scrolling; frames are drawn
+//      as the program draws them, status bar included, into the one screen canvas it reuses;
 //   3. peak resident memory of the chimora program after paging through 1,000 records with
 //      their icons, and what each further 1,000 add, beside the budgets for both.
 // Run by hand: bench_tonelist [runs] [launch|scroll|memory]
@@ -11,10 +12,10 @@
 #include "app/catalogue/ToneListController.h"
 #include "app/storage/StoreManager.h"
 #include "bench/ScriptedChimora.h"
+#include "host/ScreenRenderer.h"
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceRoot.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/render/Canvas.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "service/CatalogueServer.h"
@@ -143,12 +144,8 @@ void scrollThroughRows() {
     list->setMIsLoading(true); // the rows alone: no page request while measuring
     auto table = list->tableView();
     table->reloadData();
-    auto canvas = render::Canvas::create(320, 568, 2);
-
-    auto frame = [&] {
-        canvas = render::Canvas::create(320, 568, 2);
-        window->render(*canvas);
-    };
+    host::ScreenRenderer screen(device->settings());
+    auto frame = [&] { screen.render(); };
     frame();
     constexpr int kStill = 60;
     auto start = Clock::now();

@@ -1,11 +1,15 @@
 #include "platform/render/Canvas.h"
+#include "platform/render/LruCache.h"
 #include "platform/render/PngCodec.h"
 #include "platform/render/TextLayout.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace render {
@@ -64,12 +68,72 @@ void boxBlur(std::vector<unsigned char>& px, int w, int h, int stride, int radiu
     }
 }
 
+using Surface = std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>;
+
+// The shape of a shadow blurred, as an A8 mask at pixel resolution with `blur + 1` points
+// around it: three box passes approximate a Gaussian whose spread is the blur radius.
+Surface blurredShape(const Rect& r, double cornerRadius, double blur, double scale) {
+    const double pad = blur + 1;
+    const int pw = static_cast<int>(std::ceil((r.w + 2 * pad) * scale));
+    const int ph = static_cast<int>(std::ceil((r.h + 2 * pad) * scale));
+    Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph), cairo_surface_destroy);
+    if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
+        return Surface(nullptr, cairo_surface_destroy);
+    }
+    {
+        cairo_t* m = cairo_create(mask.get());
+        cairo_scale(m, scale, scale);
+        roundedRectPath(m, Rect{pad, pad, r.w, r.h}, cornerRadius);
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        cairo_fill(m);
+        cairo_destroy(m);
+    }
+    cairo_surface_flush(mask.get());
+    const int stride = cairo_image_surface_get_stride(mask.get());
+    unsigned char* data = cairo_image_surface_get_data(mask.get());
+    std::vector<unsigned char> px(data, data + static_cast<size_t>(stride) * ph);
+    const int passRadius = static_cast<int>(std::lround(blur * scale / 2));
+    for (int i = 0; i < 3; ++i) {
+        boxBlur(px, pw, ph, stride, passRadius);
+    }
+    std::copy(px.begin(), px.end(), data);
+    cairo_surface_mark_dirty(mask.get());
+    return mask;
+}
+
+// Every row of a list casts the same shadow: blurring it is most of what drawing a row
+// costs, so the blurred shapes of small shadows are kept (per thread, as canvases are).
+constexpr size_t kKeptShadows = 16;
+constexpr size_t kKeptShadowBytes = 256 * 1024;
+
+// Owned by the kept shapes, or by `unkept` when too large to keep; null on failure.
+cairo_surface_t* shadowMask(const Rect& r, double cornerRadius, double blur, double scale,
+                            Surface& unkept) {
+    thread_local LruCache<Surface> kept(kKeptShadows);
+    const std::array<double, 5> shape{r.w, r.h, cornerRadius, blur, scale};
+    std::string key(reinterpret_cast<const char*>(shape.data()), sizeof shape);
+    if (Surface* known = kept.find(key)) {
+        return known->get();
+    }
+    Surface mask = blurredShape(r, cornerRadius, blur, scale);
+    if (!mask) {
+        return nullptr;
+    }
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(mask.get())) *
+                         cairo_image_surface_get_height(mask.get());
+    if (bytes > kKeptShadowBytes) {
+        unkept = std::move(mask);
+        return unkept.get();
+    }
+    return kept.put(std::move(key), std::move(mask)).get();
+}
+
 class CairoCanvas final : public Canvas {
 public:
-    CairoCanvas(double width, double height, double scale) : scale_(scale) {
+    CairoCanvas(double width, double height, double scale, cairo_format_t format) : scale_(scale) {
         int pw = std::max(1, static_cast<int>(std::ceil(width * scale)));
         int ph = std::max(1, static_cast<int>(std::ceil(height * scale)));
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        surface_ = cairo_image_surface_create(format, pw, ph);
         cr_ = cairo_create(surface_);
         cairo_scale(cr_, scale, scale);
     }
@@ -135,43 +199,19 @@ public:
         if (opacity <= 0 || c.a <= 0 || r.w <= 0 || r.h <= 0) {
             return;
         }
-        // The shape goes into an A8 mask at pixel resolution, three box passes approximate
-        // a Gaussian whose spread is the blur radius.
         const double blur = std::max(0.0, blurRadius);
         const double pad = blur + 1;
-        const int pw = static_cast<int>(std::ceil((r.w + 2 * pad) * scale_));
-        const int ph = static_cast<int>(std::ceil((r.h + 2 * pad) * scale_));
-        cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
-        if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(mask);
+        Surface unkept(nullptr, cairo_surface_destroy);
+        cairo_surface_t* mask = shadowMask(r, cornerRadius, blur, scale_, unkept);
+        if (!mask) {
             return;
         }
-        {
-            cairo_t* m = cairo_create(mask);
-            cairo_scale(m, scale_, scale_);
-            roundedRectPath(m, Rect{pad, pad, r.w, r.h}, cornerRadius);
-            cairo_set_source_rgba(m, 0, 0, 0, 1);
-            cairo_fill(m);
-            cairo_destroy(m);
-        }
-        cairo_surface_flush(mask);
-        const int stride = cairo_image_surface_get_stride(mask);
-        unsigned char* data = cairo_image_surface_get_data(mask);
-        std::vector<unsigned char> px(data, data + static_cast<size_t>(stride) * ph);
-        const int passRadius = static_cast<int>(std::lround(blur * scale_ / 2));
-        for (int i = 0; i < 3; ++i) {
-            boxBlur(px, pw, ph, stride, passRadius);
-        }
-        std::copy(px.begin(), px.end(), data);
-        cairo_surface_mark_dirty(mask);
-
         cairo_save(cr_);
         cairo_translate(cr_, r.x + dx - pad, r.y + dy - pad);
         cairo_scale(cr_, 1 / scale_, 1 / scale_);
         cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0, 1.0));
         cairo_mask_surface(cr_, mask, 0, 0);
         cairo_restore(cr_);
-        cairo_surface_destroy(mask);
     }
     void drawLine(double x1, double y1, double x2, double y2, const Color& c,
                   double lineWidth) override {
@@ -287,15 +327,28 @@ private:
 
 } // namespace
 
-std::unique_ptr<Canvas> Canvas::create(double width, double height, double scale) {
+namespace {
+
+std::unique_ptr<Canvas> createCanvas(double width, double height, double scale,
+                                     cairo_format_t format) {
     if (!(width > 0) || !(height > 0) || !(scale > 0)) {
         return nullptr;
     }
-    auto canvas = std::make_unique<CairoCanvas>(width, height, scale);
+    auto canvas = std::make_unique<CairoCanvas>(width, height, scale, format);
     if (!canvas->ok()) {
         return nullptr;
     }
     return canvas;
+}
+
+} // namespace
+
+std::unique_ptr<Canvas> Canvas::create(double width, double height, double scale) {
+    return createCanvas(width, height, scale, CAIRO_FORMAT_ARGB32);
+}
+
+std::unique_ptr<Canvas> Canvas::createOpaque(double width, double height, double scale) {
+    return createCanvas(width, height, scale, CAIRO_FORMAT_RGB24);
 }
 
 } // namespace render
