@@ -3,7 +3,8 @@
 //      reference catalogue on loopback, beside a program that only fetches, parses and draws
 //      the same rows and their icons (bench_first_page_floor);
 //   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
-//      the screen drawn), beside drawing the same screen without scrolling;
+//      the screen drawn), beside drawing the same screen without scrolling; frames are drawn
+//      as the program draws them, status bar included, into the one screen canvas it reuses;
 //   3. peak resident memory of the chimora program after paging through 1,000 records with
 //      their icons, and what each further 1,000 add, beside the budgets for both.
 // Run by hand: bench_tonelist [runs] [launch|scroll|memory]
@@ -11,10 +12,10 @@
 #include "app/catalogue/ToneListController.h"
 #include "app/storage/StoreManager.h"
 #include "bench/ScriptedChimora.h"
+#include "host/ScreenRenderer.h"
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceRoot.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/render/Canvas.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "service/CatalogueServer.h"
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -58,6 +60,13 @@ Cost costOf(const std::string& command) {
         std::exit(1);
     }
     return {s, cpuOfChildren() - cpuBefore};
+}
+
+// This process's processor time, user and system, in seconds.
+double processorSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double secondsOf(const std::string& command) {
@@ -143,36 +152,40 @@ void scrollThroughRows() {
     list->setMIsLoading(true); // the rows alone: no page request while measuring
     auto table = list->tableView();
     table->reloadData();
-    auto canvas = render::Canvas::create(320, 568, 2);
-
-    auto frame = [&] {
-        canvas = render::Canvas::create(320, 568, 2);
-        window->render(*canvas);
-    };
+    host::ScreenRenderer screen(device->settings());
+    auto frame = [&] { screen.render(); };
     frame();
     constexpr int kStill = 60;
     auto start = Clock::now();
+    double cpuStart = processorSeconds();
     for (int i = 0; i < kStill; ++i) {
         frame();
     }
     const double still = std::chrono::duration<double>(Clock::now() - start).count() / kStill;
+    const double stillCPU = (processorSeconds() - cpuStart) / kStill;
 
     // A row at a time, as a slow drag would reveal them.
     const double rowHeight = table->rowHeight();
     const double end = table->contentSize().height - table->bounds().size.height;
     int steps = 0;
     start = Clock::now();
+    cpuStart = processorSeconds();
     for (double y = 0; y <= end; y += rowHeight, ++steps) {
         table->setContentOffset(CGPointMake(0, y));
         frame();
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
     const double perRow = total / std::max(1, steps);
+    const double perRowCPU = (processorSeconds() - cpuStart) / std::max(1, steps);
     std::printf("scrolling through %d rows at scale 2 (%d one-row steps): %.2f ms per row   still "
                 "frame: %.2f ms   "
                 "ratio %.2f   (frame budget at 60 Hz: %.0f%% used)\n",
                 kRows, steps, perRow * 1000, still * 1000, perRow / still,
                 perRow / (1.0 / 60) * 100);
+    // On a shared machine the wall clock counts other programs' turns too.
+    std::printf(
+        "  processor time of the same: %.2f ms per row   still frame: %.2f ms   ratio %.2f\n",
+        perRowCPU * 1000, stillCPU * 1000, perRowCPU / stillCPU);
     platform::setDeviceHost(nullptr);
     fs::remove_all(work);
 }

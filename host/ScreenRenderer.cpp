@@ -1,6 +1,7 @@
 #include "host/ScreenRenderer.h"
 
 #include "host/StatusBar.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIWindow.h"
 
 #include <cstdint>
@@ -16,9 +17,12 @@ render::Canvas& ScreenRenderer::render() {
                                          settings_.screenScale);
     }
     render::Canvas& canvas = *canvas_;
+    const auto windows = UIWindow::windows();
     // An opaque fill clears the previous frame; black is what shows where no window draws.
-    canvas.fillRect({0, 0, settings_.screenWidth, settings_.screenHeight}, {0, 0, 0, 1});
-    for (const auto& window : UIWindow::windows()) {
+    if (windows.empty() || !paintsWholeScreen(*windows.front())) {
+        canvas.fillRect({0, 0, settings_.screenWidth, settings_.screenHeight}, {0, 0, 0, 1});
+    }
+    for (const auto& window : windows) {
         window->render(canvas);
     }
     if (settings_.statusBarHeight > 0) {
@@ -33,6 +37,18 @@ render::Canvas& ScreenRenderer::render() {
 
 bool ScreenRenderer::writeShot(const std::string& hostPath) {
     return render().writePNG(hostPath);
+}
+
+// A still window with an opaque square background over the whole screen paints every pixel
+// itself, whatever lay there before.
+bool ScreenRenderer::paintsWholeScreen(const UIWindow& window) const {
+    const double now = RunLoop::now();
+    const CGRect frame = window.frame();
+    const auto background = window.backgroundColor();
+    return !window.isHidden() && window.alpha() >= 1 && window.presentationAlphaAt(now) >= 1 &&
+           window.presentationFrameAt(now) == frame && background && background->alpha >= 1 &&
+           window.layer()->cornerRadius() <= 0 && frame.origin.x <= 0 && frame.origin.y <= 0 &&
+           frame.maxX() >= settings_.screenWidth && frame.maxY() >= settings_.screenHeight;
 }
 
 // Like the system's content style chosen per screen: dark text over light bars.

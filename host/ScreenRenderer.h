@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class UIWindow;
+
 namespace host {
 
 class ScreenRenderer {
@@ -21,6 +23,7 @@ public:
     const platform::DeviceSettings& settings() const { return settings_; }
 
 private:
+    bool paintsWholeScreen(const UIWindow& window) const;
     bool statusBarBackgroundIsLight();
 
     platform::DeviceSettings settings_;

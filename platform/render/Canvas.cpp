@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -67,32 +68,14 @@ void boxBlur(std::vector<unsigned char>& px, int w, int h, int stride, int radiu
     }
 }
 
-using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+using Surface = std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)>;
 
-Surface reference(cairo_surface_t* surface) {
-    return Surface(cairo_surface_reference(surface), cairo_surface_destroy);
-}
-
-// The blurred shape of a shadow, `pad` points around the shape on each side, at pixel
-// resolution. Rows, buttons and bars cast the same shadows again and again, and the blur is
-// most of a shadow's cost, so small masks are kept per thread (each cairo surface stays on
-// the thread that drew it): at most 32 of at most 64 KB. Null when the mask cannot be made.
-Surface shadowMask(double w, double h, double cornerRadius, double blur, double scale) {
-    constexpr size_t kKeptMasks = 32;
-    constexpr int kKeptBytes = 64 * 1024;
-    thread_local LruCache<Surface> masks(kKeptMasks);
-    std::string key;
-    for (double v : {w, h, cornerRadius, blur, scale}) {
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    if (Surface* known = masks.find(key)) {
-        return reference(known->get());
-    }
-    // The shape goes into an A8 mask, three box passes approximate a Gaussian whose spread
-    // is the blur radius.
+// The shape of a shadow blurred, as an A8 mask at pixel resolution with `blur + 1` points
+// around it: three box passes approximate a Gaussian whose spread is the blur radius.
+Surface blurredShape(const Rect& r, double cornerRadius, double blur, double scale) {
     const double pad = blur + 1;
-    const int pw = static_cast<int>(std::ceil((w + 2 * pad) * scale));
-    const int ph = static_cast<int>(std::ceil((h + 2 * pad) * scale));
+    const int pw = static_cast<int>(std::ceil((r.w + 2 * pad) * scale));
+    const int ph = static_cast<int>(std::ceil((r.h + 2 * pad) * scale));
     Surface mask(cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph), cairo_surface_destroy);
     if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) {
         return Surface(nullptr, cairo_surface_destroy);
@@ -100,7 +83,7 @@ Surface shadowMask(double w, double h, double cornerRadius, double blur, double 
     {
         cairo_t* m = cairo_create(mask.get());
         cairo_scale(m, scale, scale);
-        roundedRectPath(m, Rect{pad, pad, w, h}, cornerRadius);
+        roundedRectPath(m, Rect{pad, pad, r.w, r.h}, cornerRadius);
         cairo_set_source_rgba(m, 0, 0, 0, 1);
         cairo_fill(m);
         cairo_destroy(m);
@@ -115,18 +98,42 @@ Surface shadowMask(double w, double h, double cornerRadius, double blur, double 
     }
     std::copy(px.begin(), px.end(), data);
     cairo_surface_mark_dirty(mask.get());
-    if (stride * ph > kKeptBytes) {
-        return mask;
+    return mask;
+}
+
+// Every row of a list casts the same shadow: blurring it is most of what drawing a row
+// costs, so the blurred shapes of small shadows are kept (per thread, as canvases are).
+constexpr size_t kKeptShadows = 16;
+constexpr size_t kKeptShadowBytes = 256 * 1024;
+
+// Owned by the kept shapes, or by `unkept` when too large to keep; null on failure.
+cairo_surface_t* shadowMask(const Rect& r, double cornerRadius, double blur, double scale,
+                            Surface& unkept) {
+    thread_local LruCache<Surface> kept(kKeptShadows);
+    const std::array<double, 5> shape{r.w, r.h, cornerRadius, blur, scale};
+    std::string key(reinterpret_cast<const char*>(shape.data()), sizeof shape);
+    if (Surface* known = kept.find(key)) {
+        return known->get();
     }
-    return reference(masks.put(std::move(key), std::move(mask)).get());
+    Surface mask = blurredShape(r, cornerRadius, blur, scale);
+    if (!mask) {
+        return nullptr;
+    }
+    const size_t bytes = static_cast<size_t>(cairo_image_surface_get_stride(mask.get())) *
+                         cairo_image_surface_get_height(mask.get());
+    if (bytes > kKeptShadowBytes) {
+        unkept = std::move(mask);
+        return unkept.get();
+    }
+    return kept.put(std::move(key), std::move(mask)).get();
 }
 
 class CairoCanvas final : public Canvas {
 public:
-    CairoCanvas(double width, double height, double scale) : scale_(scale) {
+    CairoCanvas(double width, double height, double scale, cairo_format_t format) : scale_(scale) {
         int pw = std::max(1, static_cast<int>(std::ceil(width * scale)));
         int ph = std::max(1, static_cast<int>(std::ceil(height * scale)));
-        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+        surface_ = cairo_image_surface_create(format, pw, ph);
         cr_ = cairo_create(surface_);
         cairo_scale(cr_, scale, scale);
     }
@@ -194,7 +201,8 @@ public:
         }
         const double blur = std::max(0.0, blurRadius);
         const double pad = blur + 1;
-        const Surface mask = shadowMask(r.w, r.h, cornerRadius, blur, scale_);
+        Surface unkept(nullptr, cairo_surface_destroy);
+        cairo_surface_t* mask = shadowMask(r, cornerRadius, blur, scale_, unkept);
         if (!mask) {
             return;
         }
@@ -319,15 +327,28 @@ private:
 
 } // namespace
 
-std::unique_ptr<Canvas> Canvas::create(double width, double height, double scale) {
+namespace {
+
+std::unique_ptr<Canvas> createCanvas(double width, double height, double scale,
+                                     cairo_format_t format) {
     if (!(width > 0) || !(height > 0) || !(scale > 0)) {
         return nullptr;
     }
-    auto canvas = std::make_unique<CairoCanvas>(width, height, scale);
+    auto canvas = std::make_unique<CairoCanvas>(width, height, scale, format);
     if (!canvas->ok()) {
         return nullptr;
     }
     return canvas;
+}
+
+} // namespace
+
+std::unique_ptr<Canvas> Canvas::create(double width, double height, double scale) {
+    return createCanvas(width, height, scale, CAIRO_FORMAT_ARGB32);
+}
+
+std::unique_ptr<Canvas> Canvas::createOpaque(double width, double height, double scale) {
+    return createCanvas(width, height, scale, CAIRO_FORMAT_RGB24);
 }
 
 } // namespace render

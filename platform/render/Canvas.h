@@ -51,6 +51,9 @@ public:
     virtual ~Canvas() = default;
     // An offscreen canvas of width×height points at `scale`, cleared to transparent.
     static std::unique_ptr<Canvas> create(double width, double height, double scale);
+    // One without an alpha channel, for what covers every pixel it has with opaque paint:
+    // drawing it onto another canvas is a plain copy. Starts black.
+    static std::unique_ptr<Canvas> createOpaque(double width, double height, double scale);
 
     virtual double scale() const = 0;
     virtual void save() = 0;
@@ -92,7 +95,8 @@ public:
     virtual void drawCanvas(Canvas& source, double x, double y) {}
 
     virtual bool writePNG(const std::string& hostPath) = 0;
-    // Raw pixels for a window to present: premultiplied ARGB32, stride in bytes.
+    // Raw pixels for a window to present: premultiplied ARGB32, stride in bytes (an opaque
+    // canvas leaves the alpha bytes undefined).
     virtual const unsigned char* pixels(int& width, int& height, int& stride) = 0;
 };
 

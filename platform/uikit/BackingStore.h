@@ -7,7 +7,10 @@
 
 struct BackingStore {
     // The view and its subviews as last drawn, in bounds-size points; null when none is kept.
+    // Opaque: only views that cover their every pixel are kept.
     std::unique_ptr<render::Canvas> pixels;
+    // The bounds' size `pixels` was made for: a redraw at that size draws over them.
+    CGSize size{};
     // Where that drawing reaches, in the view's own frame-local coordinates (its bounds'
     // size at the origin); what reaches outside the bounds is missing from `pixels`.
     CGRect ink{};

@@ -248,7 +248,8 @@ bool ViewRenderer::drawKept(const UIView& view, render::Canvas& canvas) {
     }
     store.changedFrames = store.changed ? store.changedFrames + 1 : 0;
     store.changed = false;
-    store.pixels.reset();
+    // The opaque background covers every pixel, so the last drawing needs no clearing.
+    std::unique_ptr<render::Canvas> pixels = std::move(store.pixels);
     // Changing on every frame (a scrolling list, what holds it): straight to the screen.
     if (store.changedFrames > 1 || !canKeep(view, canvas)) {
         return false;
@@ -257,7 +258,10 @@ bool ViewRenderer::drawKept(const UIView& view, render::Canvas& canvas) {
     if (!canComposite(store, local, canvas)) {
         return false;
     }
-    auto pixels = render::Canvas::create(size.width, size.height, canvas.scale());
+    if (!pixels || store.size != size || pixels->scale() != canvas.scale()) {
+        pixels = render::Canvas::createOpaque(size.width, size.height, canvas.scale());
+        store.size = size;
+    }
     if (!pixels) {
         return false;
     }

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -65,6 +69,58 @@ TEST_F(ScreenRendererFixture, WindowsDrawBackToFrontUnderTheStatusBar) {
 
     back->setHidden(true);
     front->setHidden(true);
+}
+
+// The black fill is left out only under a window that paints every pixel: after a frame of
+// such a window, any window that leaves pixels unpainted shows black there, not what the
+// last frame had.
+TEST_F(ScreenRendererFixture, WhatAWindowLeavesUnpaintedIsBlackEvenAfterAFullWindow) {
+    struct Case {
+        const char* what;
+        std::function<void(UIWindow&)> change;
+        int x, y; // a screen pixel the changed window leaves unpainted or part-painted
+    };
+    const std::vector<Case> cases = {
+        {"shorter", [](UIWindow& w) { w.setFrame(CGRectMake(0, 0, 320, 400)); }, 320, 1000},
+        {"moved", [](UIWindow& w) { w.setFrame(CGRectMake(10, 0, 320, 568)); }, 4, 600},
+        {"see-through background",
+         [](UIWindow& w) { w.setBackgroundColor(UIColor::colorWithRed(0, 0, 1, 0.5)); }, 320, 600},
+        {"no background", [](UIWindow& w) { w.setBackgroundColor(std::nullopt); }, 320, 600},
+        {"faded", [](UIWindow& w) { w.setAlpha(0.5); }, 320, 600},
+        {"rounded", [](UIWindow& w) { w.layer()->setCornerRadius(20); }, 1, 1130},
+    };
+    for (const auto& c : cases) {
+        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+        window->setBackgroundColor(UIColor::redColor());
+        window->makeKeyAndVisible();
+        EXPECT_EQ(pixelAt(screen_.render(), c.x, c.y), 0xffff0000u) << c.what;
+        c.change(*window);
+        const uint32_t shown = pixelAt(screen_.render(), c.x, c.y);
+        // The same window drawn on a screen that has drawn nothing before.
+        host::ScreenRenderer fresh{dev_.device().settings()};
+        EXPECT_EQ(shown, pixelAt(fresh.render(), c.x, c.y)) << c.what;
+        EXPECT_NE(shown, 0xffff0000u) << c.what;
+        window->setHidden(true);
+    }
+}
+
+// A full opaque window gives the same frame as on a screen drawn for the first time.
+TEST_F(ScreenRendererFixture, AFullOpaqueWindowPaintsTheWholeScreen) {
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+    window->setBackgroundColor(UIColor::blueColor());
+    auto strip = UIView::initWithFrame(CGRectMake(0, 200, 320, 50));
+    strip->setBackgroundColor(UIColor::colorWithRed(0, 1, 0, 0.5));
+    window->addSubview(strip);
+    window->makeKeyAndVisible();
+    screen_.render();
+    auto& canvas = screen_.render();
+    host::ScreenRenderer fresh{dev_.device().settings()};
+    auto& first = fresh.render();
+    for (const auto& [x, y] : {std::pair{320, 100}, {320, 450}, {0, 1135}, {639, 60}}) {
+        EXPECT_EQ(pixelAt(canvas, x, y), pixelAt(first, x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(pixelAt(canvas, 320, 1000), 0xff0000ffu);
+    window->setHidden(true);
 }
 
 } // namespace

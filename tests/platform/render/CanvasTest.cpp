@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using render::Canvas;
 using render::Color;
@@ -39,6 +41,17 @@ int inkIn(Canvas& c, int x0, int y0, int x1, int y1) {
         }
     }
     return n;
+}
+
+std::vector<uint32_t> pixelsOf(Canvas& canvas) {
+    int w = 0, h = 0, stride = 0;
+    const unsigned char* data = canvas.pixels(w, h, stride);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&out[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+    }
+    return out;
 }
 
 const Color kRed{1, 0, 0, 1};
@@ -187,6 +200,66 @@ TEST(Canvas, KeptShadowsMatchFreshlyBlurredOnes) {
         std::thread([&] { fresh = draw(c); }).join();
         EXPECT_TRUE(draw(c) == fresh) << c.what;
     }
+}
+
+// Shadow shapes are kept per thread once blurred: a shape that differs from a kept one in any
+// way must come out as it does on a thread that has kept nothing.
+TEST(Canvas, KeptShadowShapesDrawLikeFreshOnes) {
+    struct Shadow {
+        Rect r;
+        double radius, blur, scale;
+    };
+    const std::vector<Shadow> shadows = {
+        {{10, 10, 30, 8}, 2, 2, 2},  {{20, 12, 30, 8}, 2, 2, 2}, // the same shape moved
+        {{10, 10, 31, 8}, 2, 2, 2},  {{10, 10, 30, 9}, 2, 2, 2}, {{10, 10, 30, 8}, 0, 2, 2},
+        {{10, 10, 30, 8}, 2, 3, 2},  {{10, 10, 30, 8}, 2, 2, 1}, {{10, 10, 30, 8}, 2, 2, 3},
+        {{5, 5, 150, 120}, 4, 8, 2}, // too large to keep
+    };
+    auto draw = [](const Shadow& s) {
+        auto canvas = Canvas::create(200, 160, s.scale);
+        canvas->drawShadow(s.r, s.radius, Color{0.2, 0.1, 0, 1}, 3, -2, s.blur, 0.7);
+        return pixelsOf(*canvas);
+    };
+    std::vector<std::vector<uint32_t>> fresh(shadows.size());
+    for (size_t i = 0; i < shadows.size(); ++i) {
+        std::thread([&, i] { fresh[i] = draw(shadows[i]); }).join();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < shadows.size(); ++i) {
+            EXPECT_TRUE(draw(shadows[i]) == fresh[i]) << "shadow " << i << ", round " << round;
+        }
+    }
+}
+
+// What an opaque canvas holds, drawn onto another canvas, is what drawing the same in place
+// gives: the copy adds and loses nothing (all the ink lies inside it).
+TEST(Canvas, OpaqueCanvasCompositesToTheSamePixelsAsDrawingInPlace) {
+    auto paint = [](Canvas& c, double x, double y) {
+        c.save();
+        c.translate(x, y);
+        c.fillRect(Rect{0, 0, 100, 40}, Color{0.95, 0.97, 1, 1});
+        c.fillRect(Rect{10.3, 5.7, 30, 20}, Color{0.8, 0.2, 0.1, 0.6}, 6);
+        c.drawText("Tone 12 \u5c0f\u732b", Rect{45, 4, 50, 34}, render::Font{13}, Color{0, 0, 0, 1},
+                   render::TextAlign::Left, render::LineBreak::WordWrap, 2);
+        c.drawShadow(Rect{4, 38, 92, 1}, 2, Color{0.5, 0.5, 0.5, 1}, 0, -10, 2, 0.5);
+        c.restore();
+    };
+    auto inPlace = Canvas::create(120, 60, 2);
+    inPlace->fillRect(Rect{0, 0, 120, 60}, Color{0, 0, 0, 1});
+    paint(*inPlace, 10, 8);
+
+    auto kept = Canvas::createOpaque(100, 40, 2);
+    ASSERT_TRUE(kept);
+    paint(*kept, 0, 0);
+    auto composited = Canvas::create(120, 60, 2);
+    composited->fillRect(Rect{0, 0, 120, 60}, Color{0, 0, 0, 1});
+    composited->save();
+    composited->translate(10, 8);
+    composited->drawCanvas(*kept, 0, 0);
+    composited->restore();
+    EXPECT_TRUE(pixelsOf(*composited) == pixelsOf(*inPlace));
+    EXPECT_EQ(pixelAt(*composited, 30, 24), pixelAt(*inPlace, 30, 24));
+    EXPECT_NE(pixelAt(*composited, 30, 24), 0xff000000u); // the copy is there
 }
 
 TEST(Canvas, TextInksInsideItsRectOnly) {
