@@ -210,7 +210,7 @@ public:
         cairo_translate(cr_, r.x + dx - pad, r.y + dy - pad);
         cairo_scale(cr_, 1 / scale_, 1 / scale_);
         cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0, 1.0));
-        cairo_mask_surface(cr_, mask.get(), 0, 0);
+        cairo_mask_surface(cr_, mask, 0, 0);
         cairo_restore(cr_);
     }
     void drawLine(double x1, double y1, double x2, double y2, const Color& c,
