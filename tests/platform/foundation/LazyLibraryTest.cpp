@@ -1,22 +1,12 @@
 #include "platform/foundation/LazyLibrary.h"
 
+#include "tests/support/LoadedLibraries.h"
+
 #include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-bool mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 TEST(LazyLibrary, MissingLibraryAnswersNothingAndSaysWhy) {
     platform::LazyLibrary lib("libchimora-no-such-library.so.7", "the missing library");
@@ -43,9 +33,9 @@ TEST(LazyLibraryDeathTest, OpensOnFirstUseNotWhenMade) {
     EXPECT_EXIT(
         {
             platform::LazyLibrary lib("libsndfile.so.1", "the sound file library");
-            const bool made = mapped("libsndfile");
+            const bool made = isLibraryLoaded("libsndfile");
             const bool found = lib.symbol("sf_close") != nullptr;
-            const bool used = mapped("libsndfile");
+            const bool used = isLibraryLoaded("libsndfile");
             std::_Exit(made ? 3 : !found ? 4 : !used ? 5 : 0);
         },
         testing::ExitedWithCode(0), "");
