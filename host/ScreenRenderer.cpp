@@ -29,10 +29,26 @@ render::Canvas& ScreenRenderer::render() {
         const double now = platform::hasDeviceHost() ? platform::deviceHost().now() : 0;
         const std::string language =
             settings_.preferredLanguages.empty() ? "en" : settings_.preferredLanguages.front();
-        StatusBar::draw(canvas, settings_.screenWidth, StatusBar::timeText(now, language),
-                        statusBarBackgroundIsLight());
+        drawStatusBar(canvas, StatusBar::timeText(now, language), statusBarBackgroundIsLight());
     }
     return canvas;
+}
+
+// The bar's texts change once a minute and their ink with the screen behind them, so they are
+// kept as a drawing between those changes; glyphs laid over the screen from it give the
+// pixels drawing them there would. The shapes are drawn in place: a filled outline's edge
+// pixels would round differently through a drawing of their own.
+void ScreenRenderer::drawStatusBar(render::Canvas& canvas, const std::string& time,
+                                   bool darkContent) {
+    StatusBar::drawShapes(canvas, settings_.screenWidth, darkContent);
+    if (!statusBar_ || time != statusBarTime_ || darkContent != statusBarDark_) {
+        statusBar_ = render::Canvas::create(settings_.screenWidth, StatusBar::kHeight,
+                                            settings_.screenScale);
+        StatusBar::drawTexts(*statusBar_, settings_.screenWidth, time, darkContent);
+        statusBarTime_ = time;
+        statusBarDark_ = darkContent;
+    }
+    canvas.drawCanvas(*statusBar_, 0, 0);
 }
 
 bool ScreenRenderer::writeShot(const std::string& hostPath) {

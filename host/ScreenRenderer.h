@@ -25,9 +25,13 @@ public:
 private:
     bool paintsWholeScreen(const UIWindow& window) const;
     bool statusBarBackgroundIsLight();
+    void drawStatusBar(render::Canvas& canvas, const std::string& time, bool darkContent);
 
     platform::DeviceSettings settings_;
     std::unique_ptr<render::Canvas> canvas_;
+    std::unique_ptr<render::Canvas> statusBar_;
+    std::string statusBarTime_;
+    bool statusBarDark_ = false;
 };
 
 } // namespace host

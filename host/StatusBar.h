@@ -15,6 +15,11 @@ public:
     // background, white over a dark one.
     static void draw(render::Canvas& canvas, double screenWidth, const std::string& localTime,
                      bool darkContent);
+    // The two halves of draw(): the dots and the battery, and the texts, which change
+    // only with the time and can be kept as a drawing.
+    static void drawShapes(render::Canvas& canvas, double screenWidth, bool darkContent);
+    static void drawTexts(render::Canvas& canvas, double screenWidth, const std::string& localTime,
+                          bool darkContent);
 
     // The time as the status bar shows it, for a device clock value and the first preferred
     // language: "3:07 PM", Chinese "下午3:07".

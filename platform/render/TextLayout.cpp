@@ -85,6 +85,11 @@ struct Unref {
 // again and again: answers and shaped layouts are kept per thread (Pango objects stay on
 // the thread that made them), a bounded number of each.
 constexpr size_t kMeasuredTexts = 4096;
+
+struct Measured {
+    Size size;
+    int lines = 0; // laid out, before any limit
+};
 constexpr size_t kShapedLayouts = 1024;
 
 template <typename T> void appendBytes(std::string& key, const T& value) {
@@ -223,10 +228,19 @@ Size measureText(std::string_view utf8, const Font& font, double maxWidth, LineB
     if (utf8.empty()) {
         return {0, 0};
     }
-    thread_local LruCache<Size> measured(kMeasuredTexts);
+    thread_local LruCache<Measured> measured(kMeasuredTexts);
     std::string key = layoutKey(utf8, font, maxWidth, mode, maxLines, 0);
-    if (const Size* known = measured.find(key)) {
-        return *known;
+    if (const Measured* known = measured.find(key)) {
+        return known->size;
+    }
+    // A text already measured on one line that fits the width stays that line: the same
+    // glyphs, the same box, whatever the width, wrapping or ellipsis asked for. Labels measure
+    // a text free first and then in their box, so this saves the second shaping.
+    if (maxWidth > 0) {
+        const Measured* free = measured.find(layoutKey(utf8, font, 0, LineBreak::WordWrap, 0, 0));
+        if (free && free->lines == 1 && free->size.w <= maxWidth) {
+            return measured.put(std::move(key), *free).size;
+        }
     }
     PangoLayout* layout = measuringLayout();
     prepare(layout, utf8, font, maxWidth, mode, maxLines, 0);
@@ -234,7 +248,8 @@ Size measureText(std::string_view utf8, const Font& font, double maxWidth, LineB
     if (maxWidth > 0) {
         w = std::min(w, maxWidth);
     }
-    return measured.put(std::move(key), {w, heightOfLines(layout, maxLines)});
+    const Size size{w, heightOfLines(layout, maxLines)};
+    return measured.put(std::move(key), {size, pango_layout_get_line_count(layout)}).size;
 }
 
 double lineHeight(const Font& font) {

@@ -1,4 +1,5 @@
 #include "host/ScreenRenderer.h"
+#include "host/StatusBar.h"
 #include "tests/support/TestDevice.h"
 
 #include "platform/uikit/UIWindow.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -80,7 +82,7 @@ TEST_F(ScreenRendererFixture, WhatAWindowLeavesUnpaintedIsBlackEvenAfterAFullWin
         std::function<void(UIWindow&)> change;
         int x, y; // a screen pixel the changed window leaves unpainted or part-painted
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"shorter", [](UIWindow& w) { w.setFrame(CGRectMake(0, 0, 320, 400)); }, 320, 1000},
         {"moved", [](UIWindow& w) { w.setFrame(CGRectMake(10, 0, 320, 568)); }, 4, 600},
         {"see-through background",
@@ -121,6 +123,59 @@ TEST_F(ScreenRendererFixture, AFullOpaqueWindowPaintsTheWholeScreen) {
     }
     EXPECT_EQ(pixelAt(canvas, 320, 1000), 0xff0000ffu);
     window->setHidden(true);
+}
+
+// The status bar's texts come from a kept drawing: over every background, and on the frames
+// after the first, the screen has the pixels of the bar drawn in place.
+TEST_F(ScreenRendererFixture, TheKeptStatusBarGivesThePixelsOfOneDrawnInPlace) {
+    struct Case {
+        const char* what;
+        UIColor background;
+        bool darkInk;
+    };
+    std::vector<Case> cases = {
+        {"white", UIColor::whiteColor(), true},
+        {"black", UIColor::blackColor(), false},
+        {"bar grey", UIColor::colorWithRed(0.1, 0.1, 0.12, 1), false},
+        {"light grey", UIColor::colorWithRed(0.8, 0.8, 0.8, 1), true},
+        {"blue", UIColor::colorWithRed(0.2, 0.5, 0.9, 1), false},
+        {"orange", UIColor::colorWithRed(0.9, 0.6, 0.3, 1), true},
+    };
+    // Greys from black to white: rounding at the edges of glyphs depends on what lies below.
+    for (int i = 0; i <= 20; ++i) {
+        if (i != 10) { // the grey where the ink changes
+            cases.push_back({"grey", UIColor::colorWithWhite(i / 20.0, 1), i > 10});
+        }
+    }
+    const auto& settings = dev_.device().settings();
+    const std::string language =
+        settings.preferredLanguages.empty() ? "en" : settings.preferredLanguages.front();
+    auto timeNow = [&] { return host::StatusBar::timeText(dev_.device().now(), language); };
+    for (const auto& c : cases) {
+        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+        window->setBackgroundColor(c.background);
+        window->makeKeyAndVisible();
+        for (int frame = 0; frame < 2; ++frame) {
+            // A frame drawn across the turn of a minute is drawn again.
+            std::string time;
+            render::Canvas* shown = nullptr;
+            do {
+                time = timeNow();
+                shown = &screen_.render();
+            } while (time != timeNow());
+            auto expected = render::Canvas::create(320, 568, 2);
+            expected->fillRect({0, 0, 320, 568}, {c.background.red, c.background.green,
+                                                  c.background.blue, c.background.alpha});
+            host::StatusBar::draw(*expected, 320, time, c.darkInk);
+            int w = 0, h = 0, stride = 0, ew = 0, eh = 0, estride = 0;
+            const unsigned char* got = shown->pixels(w, h, stride);
+            const unsigned char* want = expected->pixels(ew, eh, estride);
+            ASSERT_EQ(stride, estride);
+            EXPECT_EQ(std::memcmp(got, want, static_cast<size_t>(stride) * 40), 0)
+                << c.what << ", frame " << frame;
+        }
+        window->setHidden(true);
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 using render::Font;
 using render::LineBreak;
@@ -142,6 +144,42 @@ TEST(TextMeasure, NewlinesStartNewLines) {
     EXPECT_NEAR(s.h, 3 * render::lineHeight(font), 0.5);
     EXPECT_NEAR(measureText("one\ntwo\nthree", font, 0, LineBreak::WordWrap, 2).h,
                 2 * render::lineHeight(font), 0.5);
+}
+
+// A boxed measure answered from the same text measured free first is the one measured
+// afresh. Each side runs on a thread of its own, whose measurements start empty.
+TEST(TextMeasure, ABoxedMeasureAfterAFreeOneIsTheFreshOne) {
+    struct Case {
+        std::string text;
+        double width;
+        LineBreak mode;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"12. Tone number 12", 190, LineBreak::TruncateTail, 2}, // fits on one line
+        {"5. 小猫 2", 190, LineBreak::WordWrap, 2},              // another font for some glyphs
+        {kSentence, 190, LineBreak::TruncateTail, 2},            // wraps: measured afresh
+        {kSentence, 60, LineBreak::Clip, 1},
+        {"Two\nlines", 190, LineBreak::WordWrap, 2}, // a free measure of two lines
+        {"Download", 0, LineBreak::WordWrap, 1},
+    };
+    const Font font{17};
+    // The width of one text on its line, so that a box exactly that wide is tried too.
+    render::Size exact{};
+    std::thread([&] { exact = measureText("Exactly", font); }).join();
+    std::vector<Case> all = cases;
+    all.push_back({"Exactly", exact.w, LineBreak::TruncateTail, 1});
+    all.push_back({"Exactly", exact.w - 1, LineBreak::WordWrap, 2});
+    for (const auto& c : all) {
+        render::Size fresh{}, afterFree{};
+        std::thread([&] { fresh = measureText(c.text, font, c.width, c.mode, c.lines); }).join();
+        std::thread([&] {
+            measureText(c.text, font);
+            afterFree = measureText(c.text, font, c.width, c.mode, c.lines);
+        }).join();
+        EXPECT_EQ(afterFree.w, fresh.w) << c.text << " in " << c.width;
+        EXPECT_EQ(afterFree.h, fresh.h) << c.text << " in " << c.width;
+    }
 }
 
 } // namespace
