@@ -12,6 +12,7 @@
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/UIDevice.h"
 #include "platform/kits/RemoteImageView.h"
 #include "platform/net/JsonRequest.h"
@@ -78,12 +79,6 @@ UIColor rgb(int r, int g, int b) {
 
 bool systemIsAtLeast7() {
     return UIDevice::currentDevice()->systemVersionFloat() >= 7.0f;
-}
-
-std::string format(const std::string& pattern, int value) {
-    char buffer[256];
-    std::snprintf(buffer, sizeof buffer, pattern.c_str(), value);
-    return buffer;
 }
 
 const char kCellId[] = "Cell";
@@ -228,7 +223,7 @@ std::string ToneListController::sizeText(const FMInfo& info) {
         constexpr double hi = std::numeric_limits<int>::max();
         whole = static_cast<int>(std::trunc(std::clamp(size, lo, hi)));
     }
-    return format("%d K", whole);
+    return NSString::stringWithIntegerFormat("%d K", whole);
 }
 
 void ToneListController::viewDidLoad() {
@@ -367,7 +362,8 @@ void ToneListController::fillToneCell(const std::shared_ptr<UITableViewCell>& ce
     }
     if (auto popularity =
             std::dynamic_pointer_cast<UILabel>(content->viewWithTag(kPopularityTag))) {
-        popularity->setText(format(localized("selected by %d people"), info->mNumberDownloads()));
+        popularity->setText(NSString::stringWithIntegerFormat(localized("selected by %d people"),
+                                                              info->mNumberDownloads()));
     }
     if (auto icon = std::dynamic_pointer_cast<UIImageView>(content->viewWithTag(kIconTag))) {
         RemoteImageView::setImageWithURL(icon, info->mIconURLStr(), getIconImageForCurrentType());

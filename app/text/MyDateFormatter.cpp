@@ -2,6 +2,7 @@
 
 #include "app/text/MyDate.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/NSTimeZone.h"
 #include "platform/kits/DateUtilities.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 std::string localized(const std::string& key) {
     return NSBundle::mainBundle()->localizedStringForKey(key, "", "");
-}
-
-std::string format(const char* pattern, int value) {
-    char text[32];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
 }
 
 // The shared formatter in the local time zone with `pattern`, applied to `date`.
@@ -54,12 +49,13 @@ std::string simpleTextForDate(NSDateFormatter& self, NSDate date, bool needTime)
         const double delta = date.timeIntervalSinceNow();
         if (delta > -18000 && delta < 0) {
             if (delta <= -3600) {
-                return format("%d小时前", static_cast<int>(-delta / 3600));
+                return NSString::stringWithIntegerFormat("%d小时前",
+                                                         static_cast<int>(-delta / 3600));
             }
             if (delta <= -60) {
-                return format("%d分钟前", static_cast<int>(-delta / 60));
+                return NSString::stringWithIntegerFormat("%d分钟前", static_cast<int>(-delta / 60));
             }
-            return format("%d秒钟前", static_cast<int>(-delta));
+            return NSString::stringWithIntegerFormat("%d秒钟前", static_cast<int>(-delta));
         }
         return withTime(evening ? "This evening" : "Today");
     }

@@ -124,4 +124,25 @@ std::string lowercaseString(std::string_view self) {
     return toUtf8(unicode(self).toLower(icu::Locale::getRoot()));
 }
 
+std::string stringWithIntegerFormat(std::string_view format, long long value) {
+    std::string out;
+    out.reserve(format.size() + 16);
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == 'd') {
+                out += std::to_string(value);
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
 } // namespace NSString

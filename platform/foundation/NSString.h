@@ -41,4 +41,8 @@ NSComparisonResult caseInsensitiveCompare(const std::string& self, const std::st
 std::string uppercaseString(std::string_view self);
 std::string lowercaseString(std::string_view self);
 
+// `format` with each "%d" replaced by `value` and "%%" by "%". Any other "%" stays as it is:
+// patterns come from translations, which must never be read as printf conversions.
+std::string stringWithIntegerFormat(std::string_view format, long long value);
+
 } // namespace NSString

@@ -57,4 +57,26 @@ TEST(NSString, CaseMappingByUnicodeRules) {
     }
 }
 
+// Translated patterns fill in their number and nothing else: a stray conversion in a
+// translation is text, never read from the stack.
+TEST(NSString, IntegerFormatFillsOnlyItsNumber) {
+    const struct {
+        const char* format;
+        long long value;
+        const char* expected;
+    } cases[] = {
+        {"selected by %d people", 8335, "selected by 8335 people"},
+        {"%d人选用", 12, "12人选用"},
+        {"%d K", -3, "-3 K"},
+        {"%d of %d", 2, "2 of 2"},
+        {"100%% sure: %d", 7, "100% sure: 7"},
+        {"%s and %n and %x", 1, "%s and %n and %x"},
+        {"ends with %", 1, "ends with %"},
+        {"", 5, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NSString::stringWithIntegerFormat(c.format, c.value), c.expected) << c.format;
+    }
+}
+
 } // namespace
