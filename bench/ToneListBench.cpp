@@ -87,6 +87,14 @@ fs::path tempFolder() {
     return pattern;
 }
 
+// A device with a messenger under `work`, laid out by the program itself; its root.
+std::string initDevice(const std::string& chimora, const fs::path& work) {
+    const std::string device = (work / "device").string();
+    secondsOf("'" + chimora + "' device init --messenger --device-root '" + device +
+              "' >/dev/null");
+    return device;
+}
+
 void launchToFirstPage(int runs) {
     chimora::service::TestCatalogue catalogue(60);
     if (!catalogue.ok()) {
@@ -95,9 +103,7 @@ void launchToFirstPage(int runs) {
     }
     const fs::path work = tempFolder();
     const std::string chimora = CHIMORA_PROGRAM;
-    const std::string device = (work / "device").string();
-    secondsOf("'" + chimora + "' device init --messenger --device-root '" + device +
-              "' >/dev/null");
+    const std::string device = initDevice(chimora, work);
     const fs::path script = work / "first-page.script";
     std::ofstream(script) << "idle 15000\nshot " << (work / "first-page.png").string()
                           << "\nquit\n";
@@ -217,9 +223,7 @@ void memoryWhilePaging() {
     }
     const fs::path work = tempFolder();
     const std::string chimora = CHIMORA_PROGRAM;
-    const std::string device = (work / "device").string();
-    secondsOf("'" + chimora + "' device init --messenger --device-root '" + device +
-              "' >/dev/null");
+    const std::string device = initDevice(chimora, work);
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ScriptedChimora app(chimora, {"--headless", "--device-root", device, "--base-url",

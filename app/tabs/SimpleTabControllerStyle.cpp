@@ -56,18 +56,10 @@ std::shared_ptr<SimpleTabControllerStyle> SimpleTabControllerStyle::getSimpleTab
     return style;
 }
 
+// The home page's look: the first style with the selected title in the app's green.
 std::shared_ptr<SimpleTabControllerStyle> SimpleTabControllerStyle::getSimpleTabControllerStyle4() {
-    auto style = init();
-    style->setMTabBarColor(rgb(235, 235, 235));
-    style->setMTabHaveSperator(true);
-    style->setMItemTitleColor(UIColor::blackColor());
+    auto style = getSimpleTabControllerStyle1();
     style->setMItemSelectedTitleColor(rgb(88, 162, 48));
-    style->setMItemBackGroundColor(UIColor::clearColor());
-    style->setMItemSelectedBackGroundColor(UIColor::clearColor());
-    style->setMItemFont(UIFont::systemFontOfSize(16));
-    style->setMItemHaveUnderscore(true);
-    style->setMItemSwitchWithAnimation(true);
-    style->setMBackTextType(2);
     return style;
 }
 
