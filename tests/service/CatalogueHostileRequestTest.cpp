@@ -48,9 +48,10 @@ public:
         }
     }
 
-    // Sends `requestLine` (method, target, version) as it stands and reads one reply.
-    std::optional<RawReply> ask(const std::string& requestLine) {
-        const std::string request = requestLine + "\r\nHost: 127.0.0.1\r\n\r\n";
+    // Sends `requestLine` (method, target, version) as it stands, with `headers` (each line
+    // ended by CRLF), and reads one reply.
+    std::optional<RawReply> ask(const std::string& requestLine, const std::string& headers = "") {
+        const std::string request = requestLine + "\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
         if (fd_ < 0 || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
                            static_cast<ssize_t>(request.size())) {
             return std::nullopt;
@@ -211,7 +212,10 @@ TEST_F(CatalogueHostileRequestTest, MalformedQueriesAnswerAClientErrorInJson) {
     }
     // Methods the service does not offer are refused the same way.
     RawConnection c(catalogue_.port());
-    auto post = c.ask("POST /api/get_tones.php?pageIndex=0&pageSize=20&type=0 HTTP/1.1");
+    // Its empty body is announced: without a length the server would wait for one until its
+    // read time-out before answering.
+    auto post = c.ask("POST /api/get_tones.php?pageIndex=0&pageSize=20&type=0 HTTP/1.1",
+                      "Content-Length: 0\r\n");
     ASSERT_TRUE(post);
     EXPECT_GE(post->status, 400);
     EXPECT_LT(post->status, 500);

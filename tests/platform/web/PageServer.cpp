@@ -1,13 +1,11 @@
 #include "tests/platform/web/PageServer.h"
 
 #include "platform/render/ImageCodec.h"
+#include "service/HttpServer.h"
 #include "tests/support/TestImages.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <thread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,8 +13,8 @@
 #include <unistd.h>
 
 struct PageServer::Impl {
-    httplib::Server server;
-    std::thread thread;
+    // Ends kept-alive connections as soon as it stops, so a test never waits for them.
+    chimora::service::HttpServer server;
     int port = -1;
     mutable std::mutex mutex;
     std::condition_variable cv;
@@ -66,24 +64,13 @@ void PageServer::set(const std::string& path, Reply reply) {
 }
 
 bool PageServer::start() {
-    impl_->server.set_keep_alive_timeout(1);
-    impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
-    if (impl_->port <= 0) {
-        return false;
-    }
-    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-    for (int i = 0; i < 500 && !impl_->server.is_running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return impl_->server.is_running();
+    impl_->port = impl_->server.start("127.0.0.1");
+    return impl_->port > 0;
 }
 
 void PageServer::stop() {
     release();
-    if (impl_->thread.joinable()) {
-        impl_->server.stop();
-        impl_->thread.join();
-    }
+    impl_->server.stop();
 }
 
 std::string PageServer::url(const std::string& path) const {
