@@ -79,6 +79,9 @@ bool Automation::execute(const ScriptCommand& c, std::ostream& out, std::string&
         RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, c.ms / 1000);
         settle();
         return true;
+    case Kind::Advance:
+        advance(c.ms);
+        return true;
     case Kind::Activate:
     case Kind::Deactivate:
         if (hooks_.setActive) {
@@ -222,6 +225,21 @@ void Automation::runFor(double ms) {
         return;
     }
     RunLoop::main().runUntil([] { return false; }, ms / 1000);
+    settle();
+}
+
+// Each timer due on the way fires at its own date, and what it starts runs before the next,
+// so that a chain of timers plays out as it would in real time.
+void Automation::advance(double ms) {
+    RunLoop& loop = RunLoop::main();
+    const double until = RunLoop::now() + ms / 1000;
+    settle();
+    double next = 0;
+    for (int i = 0; i < kMaxSettleRounds && loop.nextTimerDate(next) && next <= until; ++i) {
+        loop.advanceClock(next - RunLoop::now());
+        settle();
+    }
+    loop.advanceClock(until - RunLoop::now());
     settle();
 }
 

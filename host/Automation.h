@@ -41,6 +41,7 @@ private:
     void drag(const ScriptCommand& c);
     void settle();
     void runFor(double ms);
+    void advance(double ms);
 
     ScreenRenderer& screen_;
     const DeviceRoot& device_;

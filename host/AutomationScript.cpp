@@ -51,6 +51,7 @@ const std::map<std::string_view, Shape>& shapes() {
         {"drag", {Kind::Drag, 4, 5}},
         {"wait", {Kind::Wait, 1, 1}},
         {"idle", {Kind::Idle, 0, 1}},
+        {"advance", {Kind::Advance, 1, 1}},
         {"activate", {Kind::Activate, 0, 0}},
         {"deactivate", {Kind::Deactivate, 0, 0}},
         {"shot", {Kind::Shot, 1, 1}},
@@ -208,6 +209,7 @@ ScriptLineResult parseScriptLine(std::string_view line) {
         cmd.ms = values.size() > 4 ? values[4] : kDefaultDragMs;
         break;
     case Kind::Wait:
+    case Kind::Advance:
         cmd.ms = values[0];
         break;
     case Kind::Idle:

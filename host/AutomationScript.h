@@ -25,6 +25,7 @@ struct ScriptCommand {
         Echo,       // print `text` on standard output
         TapText,    // tap the one touchable label or button showing `text`
         WaitFor,    // run until `text` shows, at most `ms`
+        Advance,    // the main loop's clock moves `ms` forward without waiting
     };
     Kind kind = Kind::None;
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

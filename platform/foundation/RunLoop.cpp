@@ -8,6 +8,8 @@ namespace {
 // Longest sleep between rounds: a `done` that watches state of another thread, without any
 // work being handed over, is still seen promptly.
 constexpr double kMaxSleepSeconds = 0.02;
+// What advanceClock() has added to the steady clock.
+std::atomic<double> clockAdvance{0};
 } // namespace
 
 RunLoop::RunLoop() : mainThread_(std::this_thread::get_id()) {}
@@ -19,7 +21,14 @@ RunLoop& RunLoop::main() {
 
 double RunLoop::now() {
     using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    return duration<double>(steady_clock::now().time_since_epoch()).count() + clockAdvance.load();
+}
+
+void RunLoop::advanceClock(double seconds) {
+    if (seconds > 0) {
+        clockAdvance.fetch_add(seconds);
+        wake();
+    }
 }
 
 void RunLoop::wake() {

@@ -66,6 +66,10 @@ public:
 
     // Clock used for timers: seconds, monotonic (not a wall time; NSTimer converts).
     static double now();
+    // Moves now() forward at once, as if `seconds` had passed: timers, time-outs and
+    // movements come due without being waited for. For tests and the automation driver;
+    // the clock never goes back, and work off the main thread still takes its real time.
+    void advanceClock(double seconds);
 
 private:
     RunLoop();

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodLine{"wait 0", Kind::Wait, 0, 0, 0, 0, 0, ""},
                     GoodLine{"idle", Kind::Idle, 0, 0, 0, 0, 10000, ""},
                     GoodLine{"idle 2000", Kind::Idle, 0, 0, 0, 0, 2000, ""},
+                    GoodLine{"advance 7000", Kind::Advance, 0, 0, 0, 0, 7000, ""},
                     GoodLine{"activate", Kind::Activate, 0, 0, 0, 0, 0, ""},
                     GoodLine{"deactivate", Kind::Deactivate, 0, 0, 0, 0, 0, ""},
                     GoodLine{"shot /tmp/a.png", Kind::Shot, 0, 0, 0, 0, 0, "/tmp/a.png"},
@@ -65,9 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, ScriptBadLine,
                          testing::Values("tapp 1 2", "TAP 1 2", "tap", "tap 1", "tap 1 2 3",
                                          "tap x 2", "tap 1 2px", "tap 1e999 2", "drag 1 2 3",
                                          "drag 1 2 3 4 5 6", "wait", "wait -5", "wait soon",
-                                         "idle 1 2", "idle -1", "drag 1 2 3 4 -1", "activate now",
-                                         "shot", "shot -", "dump", "dump a b", "quit now",
-                                         "window-shot", "window-shot -", "window-shot a b"));
+                                         "idle 1 2", "idle -1", "advance", "advance -1",
+                                         "advance 1 2", "drag 1 2 3 4 -1", "activate now", "shot",
+                                         "shot -", "dump", "dump a b", "quit now", "window-shot",
+                                         "window-shot -", "window-shot a b"));
 
 struct TextLine {
     const char* line;

@@ -132,6 +132,23 @@ TEST_F(AutomationFixture, WaitAndIdleRunTheMainLoop) {
     EXPECT_TRUE(delivered);
 }
 
+TEST_F(AutomationFixture, AdvanceFiresTheTimersDueOnTheWayInDateOrder) {
+    std::string order;
+    RunLoop::main().dispatchAfter(100, [&] { order += "a"; });
+    // A timer set by a timer comes due within the same stretch.
+    RunLoop::main().dispatchAfter(60, [&] {
+        order += "b";
+        RunLoop::main().dispatchAfter(30, [&] { order += "c"; });
+    });
+    RunLoop::main().dispatchAfter(150, [&] { order += "late"; });
+    const double before = RunLoop::now();
+    EXPECT_EQ(run("advance 100000\n"), 0);
+    EXPECT_EQ(order, "bca");
+    EXPECT_GE(RunLoop::now() - before, 100);
+    EXPECT_EQ(run("advance 50000\n"), 0);
+    EXPECT_EQ(order, "bcalate");
+}
+
 TEST_F(AutomationFixture, ActivationGoesThroughTheHook) {
     EXPECT_EQ(run("deactivate\nactivate\n"), 0);
     EXPECT_EQ(activeCalls_, (std::vector<bool>{false, true}));

@@ -49,6 +49,22 @@ TEST(RunLoop, DelayedWorkRunsByDateThenByOrderAdded) {
     EXPECT_EQ(order, "qab1b2c");
 }
 
+TEST(RunLoop, AnAdvancedClockBringsTimersDueWithoutWaiting) {
+    drain();
+    auto& loop = RunLoop::main();
+    bool ran = false;
+    const double date = RunLoop::now() + 3600;
+    loop.addTimer(date, [&] { ran = true; });
+    loop.runOnce();
+    EXPECT_FALSE(ran);
+    loop.advanceClock(-7200); // the clock never goes back
+    EXPECT_LT(RunLoop::now(), date);
+    loop.advanceClock(3600);
+    EXPECT_GE(RunLoop::now(), date);
+    EXPECT_TRUE(loop.runOnce());
+    EXPECT_TRUE(ran);
+}
+
 TEST(RunLoop, CancelledTimerNeverRuns) {
     drain();
     auto& loop = RunLoop::main();
