@@ -79,7 +79,7 @@ def row(app, text):
 
 
 def dismiss_indicator(app):
-    return app.until(lambda d: indicator(d) is None)
+    return app.until_advanced(lambda d: indicator(d) is None)
 
 
 def main():
@@ -179,7 +179,7 @@ def check_app(app, service, config, device, pretone):
         dump = app.tap(row(app, "Check for Update"), settle="wait 300")
         app.shot("checking.png")
         check(indicator(dump) == ("spinning", "Checking"), "checking: %s" % (indicator(dump),))
-        dump = app.until(lambda d: indicator(d) and indicator(d)[0] == "error", 15)
+        dump = app.until_advanced(lambda d: indicator(d) and indicator(d)[0] == "error", 15)
         check(indicator(dump) == ("error", "Update checking error"),
               "the time-out: %s" % (indicator(dump),))
         app.shot("checking-error.png")

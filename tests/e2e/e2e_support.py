@@ -198,6 +198,18 @@ class App:
             dump = self.dump()
         return dump
 
+    def until_advanced(self, predicate, seconds=15):
+        """Like until, but moves the app's clock half a second at a time instead of waiting:
+        for what its timers bring (a time-out, a notice's display time). Answers the last
+        dump."""
+        dump = self.dump()
+        for _ in range(int(seconds * 2)):
+            if predicate(dump):
+                break
+            self.send("advance 500")
+            dump = self.dump()
+        return dump
+
     def quit(self):
         try:
             self.send("quit")

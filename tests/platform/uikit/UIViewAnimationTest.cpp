@@ -95,6 +95,8 @@ TEST_F(UIViewMovement, ANewMovementStartsWhereTheScreenShowsTheView) {
     // A movement of no duration shows the new place at once.
     UIView::animateWithDuration(0, [&] { v->setFrame(CGRectMake(30, 10, 40, 2)); });
     EXPECT_EQ(v->presentationFrameAt(shownAt), CGRectMake(30, 10, 40, 2));
+    // The first movement's time runs out without being waited for; the loop must be idle then.
+    RunLoop::main().advanceClock(2);
 }
 
 TEST_F(UIViewMovement, ASizeChangeShowsAtOnceWhileTheCentreMoves) {

@@ -156,6 +156,7 @@ TEST(UIViewRender, AMovingViewIsDrawnOnItsWayThenWhereItEnds) {
     EXPECT_NE(calls[0], "fill 200,98,100,2") << "drawn at the end before the movement";
     EXPECT_EQ(calls[0].rfind("fill ", 0), 0u);
 
+    RunLoop::main().advanceClock(1); // its time passes without being waited for
     ASSERT_TRUE(RunLoop::main().runUntil([] { return !UIView::hasAnimationsInFlight(); }, 10));
     RecordingCanvas arrived;
     ViewRenderer().draw(*root, arrived);
