@@ -71,7 +71,8 @@ def tab(dump, title):
 
 def swipe(app, row):
     y = centre(row["rect"])[1]
-    app.send("drag 250 %d 120 %d 300" % (y, y + 2))
+    # A quick finger: what a drag does depends on its distance, not its speed.
+    app.send("drag 250 %d 120 %d 100" % (y, y + 2))
     app.send("idle 5000")
 
 

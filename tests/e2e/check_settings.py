@@ -71,7 +71,7 @@ def row(app, text):
             return node
         # Rows below the fold: scroll up; above it: scroll down.
         up = not node or node["screen"][1] > table[1] + table[3] / 2
-        app.send("drag 160 %d 160 %d 300" % ((450, 150) if up else (150, 450)))
+        app.send("drag 160 %d 160 %d 100" % ((450, 150) if up else (150, 450)))
         app.send("idle 2000")
         dump = app.dump()
         node = label(dump, text)

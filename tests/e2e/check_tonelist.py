@@ -71,13 +71,13 @@ def check_app(app, device, names, items, service):
              if n.get("class") == "UILabel" and (n.get("text") or "").startswith("  Last update: ")]
     check(len(strip) == 1, "the update strip shows above the rows")
 
-    # Scroll down until row 20 shows; the service is held still before the more row can
-    # come into view, so the more row is seen while its page is on its way.
+    # Scroll down (quick drags: a list follows the finger's distance, not its speed) until
+    # row 20 shows; the service is held still before the more row can come into view, so
+    # the more row is seen while its page is on its way.
     loading = False
     with service.held():
         for _ in range(12):
-            app.send("drag 160 400 160 200 400")
-            app.send("wait 300")
+            app.send("drag 160 400 160 200 100")
             dump = app.dump()
             seen.update(rows(dump))
             texts = [n.get("text") for n in nodes(dump) if n.get("class") == "UILabel"]
@@ -95,7 +95,7 @@ def check_app(app, device, names, items, service):
 
     app.send("idle 15000")
     for _ in range(4):
-        app.send("drag 160 400 160 200 400")
+        app.send("drag 160 400 160 200 100")
         app.send("idle 5000")
         dump = app.dump()
         seen.update(rows(dump))

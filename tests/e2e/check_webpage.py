@@ -112,7 +112,7 @@ def about_page(work, base, service):
 
         # Scrolled to its end, the forum link shows; a tap on it loads the forum here.
         for _ in range(4):
-            app.send("drag 160 500 160 120 300")
+            app.send("drag 160 500 160 120 100")  # the page follows distance, not speed
         app.send("idle 3000")
         end = os.path.join(work, "about-end.png")
         app.send("shot " + end)
