@@ -22,21 +22,22 @@ LINK_BLUE = (42, 122, 176)     # site.css a
 def read_png(path):
     """(width, height, rows of (r, g, b) tuples) of a screenshot."""
     width, height, rgba = pngfile.read(path)
-    return width, height, [[tuple(row[x * 4:x * 4 + 3]) for x in range(width)] for row in rgba]
+    return width, height, [list(zip(row[0::4], row[1::4], row[2::4])) for row in rgba]
 
 
-def near(pixel, colour, slack=6):
-    return all(abs(p - c) <= slack for p, c in zip(pixel, colour))
+def near(colour, slack=6):
+    """Every (r, g, b) within `slack` of `colour` in each channel."""
+    around = [range(max(0, c - slack), min(255, c + slack) + 1) for c in colour]
+    return {(r, g, b) for r in around[0] for g in around[1] for b in around[2]}
 
 
 def pixels_like(rows, colour, top=0, bottom=None):
     """Points (x, y) in screen points whose pixel has the colour, rows top..bottom (points)."""
     found = []
+    wanted = near(colour)
     last = len(rows) if bottom is None else min(len(rows), bottom * SCALE)
     for y in range(top * SCALE, last):
-        for x, pixel in enumerate(rows[y]):
-            if near(pixel, colour):
-                found.append((x / SCALE, y / SCALE))
+        found += [(x / SCALE, y / SCALE) for x, pixel in enumerate(rows[y]) if pixel in wanted]
     return found
 
 
