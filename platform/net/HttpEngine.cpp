@@ -7,12 +7,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The worker looks at the transfers at least this often.
+constexpr int kMaxPollMs = 1000;
 
 struct Active {
     uint64_t id = 0;
@@ -21,7 +27,8 @@ struct Active {
     curl_slist* headers = nullptr;
     std::string contentRange;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    bool aborted = false; // onBody said stop
+    bool aborted = false;          // onBody said stop
+    Clock::time_point lastArrival; // of any byte of the reply, or the start
 };
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -49,6 +56,7 @@ std::string trimmed(std::string_view s) {
 
 size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
+    active->lastArrival = Clock::now();
     std::string_view line(data, size * count);
     if (startsWithNoCase(line, "HTTP/")) {
         active->contentRange.clear(); // a new reply (after a redirect or 100-continue)
@@ -60,6 +68,7 @@ size_t onHeaderLine(char* data, size_t size, size_t count, void* user) {
 
 size_t onBodyBytes(char* data, size_t size, size_t count, void* user) {
     auto* active = static_cast<Active*>(user);
+    active->lastArrival = Clock::now();
     size_t n = size * count;
     if (!active->transfer.onBody) {
         return n;
@@ -125,6 +134,7 @@ struct HttpEngine::Impl {
     void run();
     void addPending();
     void cancelPending();
+    int endStalled();
     void finish(Active& a, Result result);
 };
 
@@ -193,6 +203,7 @@ void HttpEngine::Impl::addPending() {
         auto a = std::make_unique<Active>();
         a->id = id;
         a->transfer = std::move(transfer);
+        a->lastArrival = Clock::now();
         CURL* easy = curl_easy_init();
         a->easy = easy;
         curl_easy_setopt(easy, CURLOPT_URL, a->transfer.url.c_str());
@@ -220,6 +231,8 @@ void HttpEngine::Impl::addPending() {
                              static_cast<long>(a->transfer.timeoutSeconds * 1000));
         }
         if (a->transfer.stallSeconds > 0) {
+            // A trickle is a stall too; endStalled() sees silence at once, which curl's speed
+            // over its last seconds would only show seconds later.
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                              std::max(1L, static_cast<long>(a->transfer.stallSeconds)));
@@ -274,6 +287,39 @@ void HttpEngine::Impl::cancelPending() {
     }
 }
 
+// Ends the transfers that received nothing for their stall time; answers the milliseconds
+// until the next one would be due (at most kMaxPollMs).
+int HttpEngine::Impl::endStalled() {
+    const auto now = Clock::now();
+    auto wait = std::chrono::milliseconds(kMaxPollMs);
+    std::vector<uint64_t> stalled;
+    for (const auto& [id, a] : active) {
+        if (a->transfer.stallSeconds <= 0) {
+            continue;
+        }
+        const auto due =
+            a->lastArrival + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double>(a->transfer.stallSeconds));
+        if (due <= now) {
+            stalled.push_back(id);
+        } else {
+            wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(due - now));
+        }
+    }
+    for (uint64_t id : stalled) {
+        auto it = active.find(id);
+        Result r;
+        curl_easy_getinfo(it->second->easy, CURLINFO_RESPONSE_CODE, &r.status);
+        r.contentRange = it->second->contentRange;
+        r.effectiveURL = it->second->transfer.url;
+        r.error =
+            NetError{NetError::Code::Timeout, r.status, "nothing arrived within the stall time"};
+        finish(*it->second, std::move(r));
+        active.erase(it);
+    }
+    return static_cast<int>(wait.count());
+}
+
 void HttpEngine::Impl::run() {
     workerId = std::this_thread::get_id();
     for (;;) {
@@ -312,6 +358,6 @@ void HttpEngine::Impl::run() {
             finish(*a, std::move(r));
             active.erase(id);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi, nullptr, 0, endStalled(), nullptr);
     }
 }

@@ -223,7 +223,7 @@ TEST_F(HostileDownloadTest, AReplyThatStopsSendingFailsAfterTheStallTime) {
     for (const char* path : {"/stalls", "/silent"}) {
         SCOPED_TRACE(path);
         const size_t before = outcome->ended();
-        download(path, std::string(path + 1) + ".caf", 1);
+        download(path, std::string(path + 1) + ".caf", 0.5);
         ASSERT_TRUE(waitEnded(before + 1)) << "a stalled download never ended";
         EXPECT_EQ(outcome->code(), NetError::Code::Timeout);
         EXPECT_FALSE(exists(std::string(kTones) + (path + 1) + ".caf"));
