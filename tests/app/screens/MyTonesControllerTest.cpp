@@ -85,8 +85,10 @@ protected:
         window->makeKeyAndVisible();
     }
 
-    // A deleted row's fade ends on the main queue: let it end inside this test.
+    // A deleted row's fade ends on the main queue: let it end inside this test, its time
+    // passed at once.
     void TearDown() override {
+        RunLoop::main().advanceClock(1);
         RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 5);
     }
 

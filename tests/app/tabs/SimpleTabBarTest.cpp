@@ -25,7 +25,9 @@ constexpr double kH = 36;
 
 class SimpleTabBarTest : public testing::Test {
 protected:
+    // Movements still on their way end once their time has passed, here at once.
     void TearDown() override {
+        RunLoop::main().advanceClock(1);
         EXPECT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 10));
     }
 
@@ -152,6 +154,7 @@ TEST_F(SimpleTabBarTest, TheUnderscoreSlidesInStyleFourAndJumpsInStyleTwo) {
     EXPECT_TRUE(UIView::hasAnimationsInFlight());
 
     // A style that switches without animation shows the new selection at once.
+    RunLoop::main().advanceClock(SimpleTabBar::kSwitchSeconds);
     ASSERT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 10));
     source->style->setMItemSwitchWithAnimation(false); // asked again at every switch
     const double now = RunLoop::now();

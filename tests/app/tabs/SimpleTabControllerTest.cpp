@@ -66,7 +66,9 @@ double barHeight(double fontSize = 16) {
 
 class SimpleTabControllerTest : public testing::Test {
 protected:
+    // Movements still on their way end once their time has passed, here at once.
     void TearDown() override {
+        RunLoop::main().advanceClock(1);
         EXPECT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 10));
     }
 

@@ -115,7 +115,9 @@ public:
         CGRect onScreen = button->convertRectToView(button->bounds(), nullptr);
         return CGPointMake(onScreen.midX(), onScreen.midY());
     }
+    // What is queued runs, and a fade on its way ends: its time passes at once.
     static void runMainQueue() {
+        RunLoop::main().advanceClock(1);
         RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 5);
     }
     bool isSubview(const std::shared_ptr<UIView>& v) const {
