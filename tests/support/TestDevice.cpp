@@ -21,6 +21,9 @@ namespace {
 // Longest a test's leftover work may take to end once the test is over; servers the test
 // started are stopped by then, so what is still in flight fails at once.
 constexpr double kSettleSeconds = 10;
+// Movements and fades the test left on their way end at once: their time passes without
+// being waited for.
+constexpr double kMovementSeconds = 1;
 
 void forgetSharedState() {
     NSUserDefaults::resetStandardUserDefaultsForTesting();
@@ -68,6 +71,7 @@ TestDevice::TestDevice(Options options) : tempDir_(makeTempDir()) {
 TestDevice::~TestDevice() {
     // Replies, downloads and queued main work the test left behind end here, on this device:
     // otherwise they would land in whichever later test next runs the loop, on its device.
+    RunLoop::main().advanceClock(kMovementSeconds);
     const bool settled =
         RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, kSettleSeconds);
     EXPECT_TRUE(settled) << "work started by this test was still in flight " << kSettleSeconds
