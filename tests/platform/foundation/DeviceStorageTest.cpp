@@ -127,6 +127,7 @@ TEST_F(DeviceStorageTest, OfWritersRacingForOneNameExactlyOneSucceeds) {
             writers.emplace_back([&, i] {
                 ++ready;
                 while (ready < kWriters) {
+                    std::this_thread::yield(); // more writers than cores: let the others arrive
                 }
                 won[static_cast<size_t>(i)] =
                     fm->createFileAtPath(path, std::string(20000, static_cast<char>('A' + i)),
