@@ -140,6 +140,7 @@ TEST_F(StoreManagerTest, OfTwoPreviewsStoringOneNameAtOnceOnlyTheFirstStays) {
             previews.emplace_back([&, i] {
                 ++ready;
                 while (ready < kPreviews) {
+                    std::this_thread::yield(); // more previews than cores: let the others arrive
                 }
                 stored[static_cast<size_t>(i)] = StoreManager::storePretones(
                     "caff" + std::string(30000, static_cast<char>('a' + i)), name);
