@@ -131,6 +131,23 @@ class Catalogue:
 
     def pause(self):
         self.proc.send_signal(signal.SIGSTOP)
+        # The stop takes hold as each thread next runs; on a busy machine a thread that has
+        # not yet would still answer a request sent now.
+        deadline = time.monotonic() + 10
+        while not self.stopped() and time.monotonic() < deadline:
+            time.sleep(0.001)
+
+    def stopped(self):
+        """Whether every thread of the service shows as stopped."""
+        tasks = "/proc/%d/task" % self.proc.pid
+        try:
+            for task in os.listdir(tasks):
+                with open(os.path.join(tasks, task, "stat")) as f:
+                    if f.read().rsplit(")", 1)[1].split()[0] not in ("T", "t"):
+                        return False
+        except OSError:
+            return self.proc.poll() is not None
+        return True
 
     def resume(self):
         try:
