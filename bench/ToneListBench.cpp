@@ -2,9 +2,10 @@
 //   1. launch to the first page of rows drawn: the chimora program headless against the
 //      reference catalogue on loopback, beside a program that only fetches, parses and draws
 //      the same rows and their icons (bench_first_page_floor);
-//   2. scrolling through 500 rows at scale 2: time per row scrolled (rows made, filled and
-//      the screen drawn), beside drawing the same screen without scrolling; frames are drawn
-//      as the program draws them, status bar included, into the one screen canvas it reuses;
+//   2. scrolling through 500 rows at scale 2 under a navigation bar: time per row scrolled
+//      (rows made, filled and the screen drawn), beside drawing the same screen without
+//      scrolling; frames are drawn as the program draws them, status bar included, into the
+//      one screen canvas it reuses;
 //   3. peak resident memory of the chimora program after paging through 1,000 records with
 //      their icons, and what each further 1,000 add, beside the budgets for both.
 // Run by hand: bench_tonelist [runs] [launch|scroll|memory]
@@ -16,6 +17,7 @@
 #include "host/device/DeviceInit.h"
 #include "host/device/DeviceRoot.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/uikit/UINavigationController.h"
 #include "platform/uikit/UIViewController.h"
 #include "platform/uikit/UIWindow.h"
 #include "service/CatalogueServer.h"
@@ -150,8 +152,10 @@ void scrollThroughRows() {
         info->setMNumberDownloads(i * 7);
         records.push_back(info);
     }
+    // Under a navigation bar, as the program shows every list: rows never pass under the
+    // status bar.
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
-    window->setRootViewController(list);
+    window->setRootViewController(UINavigationController::initWithRootViewController(list));
     window->makeKeyAndVisible();
     list->setMFMInfos(records);
     list->setMHasMoreData(false);

@@ -4,7 +4,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/uikit/UIWindow.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace host {
 
@@ -34,21 +36,29 @@ render::Canvas& ScreenRenderer::render() {
     return canvas;
 }
 
-// The bar's texts change once a minute and their ink with the screen behind them, so they are
-// kept as a drawing between those changes; glyphs laid over the screen from it give the
-// pixels drawing them there would. The shapes are drawn in place: a filled outline's edge
-// pixels would round differently through a drawing of their own.
+// Glyph edges laid over the screen from a drawing of their own round differently from glyphs
+// drawn in place, so the bar is always drawn in place; what it gave is kept beside the rows it
+// was drawn over, and while those rows, the time and the ink stay the same (a list scrolling
+// under an opaque navigation bar) the kept rows are those very pixels. The screen is opaque
+// there (black below every window), so laying the kept rows over it copies them.
 void ScreenRenderer::drawStatusBar(render::Canvas& canvas, const std::string& time,
                                    bool darkContent) {
-    StatusBar::drawShapes(canvas, settings_.screenWidth, darkContent);
-    if (!statusBar_ || time != statusBarTime_ || darkContent != statusBarDark_) {
-        statusBar_ = render::Canvas::create(settings_.screenWidth, StatusBar::kHeight,
-                                            settings_.screenScale);
-        StatusBar::drawTexts(*statusBar_, settings_.screenWidth, time, darkContent);
-        statusBarTime_ = time;
-        statusBarDark_ = darkContent;
+    int w = 0, h = 0, stride = 0;
+    const unsigned char* px = canvas.pixels(w, h, stride);
+    const size_t bytes = static_cast<size_t>(stride) *
+                         std::min(h, static_cast<int>(StatusBar::kHeight * settings_.screenScale));
+    if (statusBar_ && time == statusBarTime_ && darkContent == statusBarDark_ &&
+        underStatusBar_.size() == bytes && std::memcmp(px, underStatusBar_.data(), bytes) == 0) {
+        canvas.drawCanvas(*statusBar_, 0, 0);
+        return;
     }
-    canvas.drawCanvas(*statusBar_, 0, 0);
+    underStatusBar_.assign(px, px + bytes);
+    StatusBar::draw(canvas, settings_.screenWidth, time, darkContent);
+    statusBar_ =
+        render::Canvas::create(settings_.screenWidth, StatusBar::kHeight, settings_.screenScale);
+    statusBar_->drawCanvas(canvas, 0, 0);
+    statusBarTime_ = time;
+    statusBarDark_ = darkContent;
 }
 
 bool ScreenRenderer::writeShot(const std::string& hostPath) {

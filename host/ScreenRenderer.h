@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class UIWindow;
 
@@ -29,7 +30,9 @@ private:
 
     platform::DeviceSettings settings_;
     std::unique_ptr<render::Canvas> canvas_;
+    // The bar as last drawn, and the screen's rows it was drawn over.
     std::unique_ptr<render::Canvas> statusBar_;
+    std::vector<unsigned char> underStatusBar_;
     std::string statusBarTime_;
     bool statusBarDark_ = false;
 };

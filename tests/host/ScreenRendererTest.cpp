@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -125,8 +126,22 @@ TEST_F(ScreenRendererFixture, AFullOpaqueWindowPaintsTheWholeScreen) {
     window->setHidden(true);
 }
 
-// The status bar's texts come from a kept drawing: over every background, and on the frames
-// after the first, the screen has the pixels of the bar drawn in place.
+// Seconds since 1970 at which the device's local clock reads hh:mm today.
+double localTimeToday(int hour, int minute) {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = 5;
+    local.tm_isdst = -1;
+    return static_cast<double>(std::mktime(&local));
+}
+
+// The status bar is drawn from what was kept of it only while the screen under it is
+// unchanged; every frame has the pixels of the bar drawn in place over what lies below.
+// Glyph edges round differently through a drawing of their own, depending on the digits
+// shown and on the colour below, so the clock is set to several times.
 TEST_F(ScreenRendererFixture, TheKeptStatusBarGivesThePixelsOfOneDrawnInPlace) {
     struct Case {
         const char* what;
@@ -150,31 +165,29 @@ TEST_F(ScreenRendererFixture, TheKeptStatusBarGivesThePixelsOfOneDrawnInPlace) {
     const auto& settings = dev_.device().settings();
     const std::string language =
         settings.preferredLanguages.empty() ? "en" : settings.preferredLanguages.front();
-    auto timeNow = [&] { return host::StatusBar::timeText(dev_.device().now(), language); };
-    for (const auto& c : cases) {
-        auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
-        window->setBackgroundColor(c.background);
-        window->makeKeyAndVisible();
-        for (int frame = 0; frame < 2; ++frame) {
-            // A frame drawn across the turn of a minute is drawn again.
-            std::string time;
-            render::Canvas* shown = nullptr;
-            do {
-                time = timeNow();
-                shown = &screen_.render();
-            } while (time != timeNow());
+    for (const auto& [hour, minute] :
+         {std::pair{11, 43}, {11, 44}, {11, 29}, {4, 47}, {0, 0}, {23, 59}, {18, 8}}) {
+        dev_.device().setClock(localTimeToday(hour, minute));
+        const std::string time = host::StatusBar::timeText(dev_.device().now(), language);
+        for (const auto& c : cases) {
+            auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 568));
+            window->setBackgroundColor(c.background);
+            window->makeKeyAndVisible();
             auto expected = render::Canvas::create(320, 568, 2);
             expected->fillRect({0, 0, 320, 568}, {c.background.red, c.background.green,
                                                   c.background.blue, c.background.alpha});
             host::StatusBar::draw(*expected, 320, time, c.darkInk);
-            int w = 0, h = 0, stride = 0, ew = 0, eh = 0, estride = 0;
-            const unsigned char* got = shown->pixels(w, h, stride);
+            int ew = 0, eh = 0, estride = 0;
             const unsigned char* want = expected->pixels(ew, eh, estride);
-            ASSERT_EQ(stride, estride);
-            EXPECT_EQ(std::memcmp(got, want, static_cast<size_t>(stride) * 40), 0)
-                << c.what << ", frame " << frame;
+            for (int frame = 0; frame < 2; ++frame) {
+                int w = 0, h = 0, stride = 0;
+                const unsigned char* got = screen_.render().pixels(w, h, stride);
+                ASSERT_EQ(stride, estride);
+                EXPECT_EQ(std::memcmp(got, want, static_cast<size_t>(stride) * 40), 0)
+                    << time << " over " << c.what << ", frame " << frame;
+            }
+            window->setHidden(true);
         }
-        window->setHidden(true);
     }
 }
 
