@@ -30,6 +30,26 @@ std::shared_ptr<UIImage> squareImage(uint32_t argb) {
     return UIImage::imageWithBitmap(bitmap, "square");
 }
 
+// Colour that changes from each pixel to the next, half of it translucent: any shift in where
+// a scaled copy samples it shows.
+std::shared_ptr<UIImage> noisyImage(int side) {
+    auto bitmap = std::make_shared<render::Bitmap>();
+    bitmap->width = bitmap->height = side;
+    bitmap->scale = 2;
+    bitmap->argb.resize(static_cast<size_t>(side) * side);
+    uint32_t state = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t a = x < side / 2 ? 255u : 96u + (state >> 24) % 160u;
+            auto channel = [&](int shift) { return ((state >> shift) & 0xffu) * a / 255u; };
+            bitmap->argb[static_cast<size_t>(y) * side + x] =
+                a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        }
+    }
+    return UIImage::imageWithBitmap(bitmap, "noise");
+}
+
 // Rows made like the catalogue's: wrapped name, grey details, an icon, a rounded button and
 // a shadowed rule that reaches past the row's sides.
 class ToneRows : public UITableViewController {
@@ -287,6 +307,37 @@ TEST_F(ViewCompositingTest, EveryKindOfChangeShowsOnTheNextFrame) {
         EXPECT_NE(before, after) << "the change shows";
         EXPECT_TRUE(after == drawnInFull());
         expectSameFrames("after", 2);
+    }
+}
+
+// A scaled picture samples its pixels where the screen's grid falls on it: drawn into a row's
+// kept pixels or straight onto the screen lower down, each row's icon must come out the same.
+TEST_F(ViewCompositingTest, ScaledIconsMatchTheFullDrawingInEveryRow) {
+    struct Case {
+        const char* what;
+        int pixels;   // the picture's side, at scale 2
+        CGRect frame; // the icon view in its row
+    };
+    const std::vector<Case> cases = {
+        {"slightly smaller (a settings icon)", 64, CGRectMake(15, 7.5, 29, 29)},
+        {"enlarged", 40, CGRectMake(8, 8, 44, 44)},
+        {"much smaller", 160, CGRectMake(8, 8, 29, 29)},
+        {"stretched one way", 64, CGRectMake(8, 8, 50, 20)},
+        {"between pixels", 64, CGRectMake(8.25, 8.75, 29, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto picture = noisyImage(c.pixels);
+        for (const auto& cell : table->visibleCells()) {
+            auto icon =
+                std::static_pointer_cast<UIImageView>(cell->contentView()->viewWithTag(kIconTag));
+            icon->setImage(picture);
+            icon->setFrame(c.frame);
+        }
+        expectSameFrames("still");
+        table->setContentOffset(CGPointMake(0, 33));
+        expectSameFrames("scrolled", 2);
     }
 }
 
