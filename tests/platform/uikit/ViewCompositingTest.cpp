@@ -168,6 +168,13 @@ protected:
     bool keepsPixelsOf(const UIView& view) {
         return view.layer()->backingStore().pixels != nullptr;
     }
+    int viewsKeepingPixels(const UIView& view) {
+        int count = keepsPixelsOf(view) ? 1 : 0;
+        for (const auto& child : view.subviews()) {
+            count += viewsKeepingPixels(*child);
+        }
+        return count;
+    }
 
     std::shared_ptr<ToneRows> rows;
     std::shared_ptr<UINavigationController> nav;
@@ -180,6 +187,32 @@ TEST_F(ViewCompositingTest, StillFramesMatchTheFullDrawingAndKeepTheRows) {
     auto cell = visibleCell(1);
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(keepsPixelsOf(*cell)) << "rows are composited from kept pixels";
+}
+
+// Keeping a drawing costs its pixels and a copy: it pays only for a view shown again as it was.
+TEST_F(ViewCompositingTest, DrawingsAreKeptOnceTheyAreShownAgain) {
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_EQ(viewsKeepingPixels(*window), 0) << "the first frame keeps nothing";
+    ASSERT_TRUE(composited() == drawnInFull());
+    auto cell = visibleCell(1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(keepsPixelsOf(*cell)) << "shown again unchanged: kept";
+
+    std::static_pointer_cast<UILabel>(cell->contentView()->viewWithTag(kSizeTag))->setText("1 K");
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_FALSE(keepsPixelsOf(*cell)) << "changed: drawn in place";
+    EXPECT_TRUE(keepsPixelsOf(*visibleCell(2))) << "its neighbours stay kept";
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_TRUE(keepsPixelsOf(*cell)) << "shown again as it was: kept";
+
+    // A row that a scrolling list brings in moves again on the next frames.
+    const int rowsShown = static_cast<int>(table->visibleCells().size());
+    table->setContentOffset(CGPointMake(0, 66));
+    ASSERT_TRUE(composited() == drawnInFull());
+    auto arrived = visibleCell(rowsShown);
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_TRUE(keepsPixelsOf(*arrived)) << "brought in by scrolling: kept at once";
+    expectSameFrames("scrolled", 2);
 }
 
 TEST_F(ViewCompositingTest, ScrollingMovesKeptRowsWithTheSamePixels) {
