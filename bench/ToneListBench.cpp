@@ -164,6 +164,9 @@ void scrollThroughRows() {
     table->reloadData();
     host::ScreenRenderer screen(device->settings());
     auto frame = [&] { screen.render(); };
+    // The first frame draws the screen in place and the second keeps what it draws: still
+    // frames composite the kept drawings from then on.
+    frame();
     frame();
     constexpr int kStill = 60;
     auto start = Clock::now();

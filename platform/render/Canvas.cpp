@@ -299,26 +299,74 @@ private:
         auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(image.argb.data()));
         cairo_surface_t* src = cairo_image_surface_create_for_data(
             data, CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
-        cairo_save(cr_);
-        cairo_new_path(cr_);
-        cairo_rectangle(cr_, dest.x, dest.y, dest.w, dest.h);
-        cairo_clip(cr_);
-        cairo_translate(cr_, dest.x, dest.y);
-        cairo_scale(cr_, dest.w / image.width, dest.h / image.height);
+        if (!paintScaledApart(src, image, dest, mask)) {
+            paintImageAt(cr_, src, image, dest, mask);
+        }
+        cairo_surface_destroy(src);
+    }
+
+    static void paintImageAt(cairo_t* cr, cairo_surface_t* src, const Bitmap& image,
+                             const Rect& dest, const Color* mask) {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, dest.x, dest.y, dest.w, dest.h);
+        cairo_clip(cr);
+        cairo_translate(cr, dest.x, dest.y);
+        cairo_scale(cr, dest.w / image.width, dest.h / image.height);
         cairo_pattern_t* pattern = cairo_pattern_create_for_surface(src);
         cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
         if (mask) {
-            cairo_set_source_rgba(cr_, mask->r, mask->g, mask->b, mask->a);
-            cairo_mask(cr_, pattern);
+            cairo_set_source_rgba(cr, mask->r, mask->g, mask->b, mask->a);
+            cairo_mask(cr, pattern);
         } else {
-            cairo_set_source(cr_, pattern);
-            cairo_paint(cr_);
+            cairo_set_source(cr, pattern);
+            cairo_paint(cr);
         }
         cairo_pattern_destroy(pattern);
-        cairo_restore(cr_);
-        cairo_surface_destroy(src);
+        cairo_restore(cr);
     }
+
+    // Where a scaled copy samples its picture depends, by rounding in fixed point, on how far
+    // from the surface's corner it lands: the same view drawn onto the screen and into its
+    // kept pixels would differ. Scaled on a surface of its own that starts at the whole pixel
+    // it starts in, it comes out the same wherever it goes; the copy is moved by whole pixels.
+    // False when the picture is not scaled (drawn in place exactly) or cannot be drawn apart.
+    bool paintScaledApart(cairo_surface_t* src, const Bitmap& image, const Rect& dest,
+                          const Color* mask) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0) {
+            return false;
+        }
+        const double left = m.x0 + dest.x * m.xx, top = m.y0 + dest.y * m.yy;
+        const double w = dest.w * m.xx, h = dest.h * m.yy;
+        if (w == image.width && h == image.height) {
+            return false;
+        }
+        const double x = std::floor(left), y = std::floor(top);
+        const double pw = std::ceil(left + w) - x, ph = std::ceil(top + h) - y;
+        if (!(pw >= 1 && ph >= 1 && pw * ph <= kMaxApartPixels)) {
+            return false;
+        }
+        Surface apart(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(pw),
+                                                 static_cast<int>(ph)),
+                      cairo_surface_destroy);
+        if (cairo_surface_status(apart.get()) != CAIRO_STATUS_SUCCESS) {
+            return false;
+        }
+        cairo_t* cr = cairo_create(apart.get());
+        paintImageAt(cr, src, image, {left - x, top - y, w, h}, mask);
+        cairo_destroy(cr);
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_set_source_surface(cr_, apart.get(), x, y);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        return true;
+    }
+    // Larger than a screen: drawn in place rather than held twice.
+    static constexpr double kMaxApartPixels = 1024.0 * 1024.0;
 
     double scale_;
     cairo_surface_t* surface_ = nullptr;

@@ -96,15 +96,53 @@ bool readRGBA(png_structp png, png_infop info, Source* source, png_bytepp rows, 
 bool opaque(const unsigned char* pixels, int width, int height, size_t stride) {
     for (int y = 0; y < height; ++y) {
         const unsigned char* row = pixels + size_t(y) * stride;
+        // All alphas of a row at once: a plain loop the compiler can run several pixels wide.
+        uint32_t all = 0xffffffff;
         for (int x = 0; x < width; ++x) {
             uint32_t p;
             std::memcpy(&p, row + size_t(x) * 4, sizeof p);
-            if ((p >> 24) != 0xff) {
-                return false;
-            }
+            all &= p;
+        }
+        if ((all >> 24) != 0xff) {
+            return false;
         }
     }
     return true;
+}
+
+// A row of native ARGB32 as the PNG's RGB bytes; every pixel is opaque, so nothing is divided.
+void opaqueRow(const unsigned char* pixels, int width, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, pixels + size_t(x) * 4, sizeof p);
+        out[0] = static_cast<uint8_t>(p >> 16);
+        out[1] = static_cast<uint8_t>(p >> 8);
+        out[2] = static_cast<uint8_t>(p);
+        out += 3;
+    }
+}
+
+// A row of premultiplied native ARGB32 as the PNG's straight RGBA bytes.
+void alphaRow(const unsigned char* pixels, int width, uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        uint32_t p;
+        std::memcpy(&p, pixels + size_t(x) * 4, sizeof p);
+        const auto alpha = static_cast<uint8_t>(p >> 24);
+        uint8_t* o = out + size_t(x) * 4;
+        if (alpha == 0) {
+            std::memset(o, 0, 4);
+        } else if (alpha == 0xff) {
+            o[0] = static_cast<uint8_t>(p >> 16);
+            o[1] = static_cast<uint8_t>(p >> 8);
+            o[2] = static_cast<uint8_t>(p);
+            o[3] = alpha;
+        } else {
+            o[0] = unpremultiply(alpha, (p >> 16) & 0xff);
+            o[1] = unpremultiply(alpha, (p >> 8) & 0xff);
+            o[2] = unpremultiply(alpha, p & 0xff);
+            o[3] = alpha;
+        }
+    }
 }
 
 // Holds no object with a destructor: libpng leaves it by longjmp on any error.
@@ -120,32 +158,12 @@ bool writeRows(png_structp png, png_infop info, std::string* out, const unsigned
                  withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const size_t channels = withAlpha ? 4 : 3;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            uint32_t p;
-            std::memcpy(&p, pixels + size_t(y) * stride + size_t(x) * 4, sizeof p);
-            const auto alpha = static_cast<uint8_t>(p >> 24);
-            uint8_t* o = row + size_t(x) * channels;
-            if (alpha == 0) {
-                std::memset(o, 0, channels);
-                continue;
-            }
-            if (alpha == 0xff) { // most pixels: nothing to divide
-                o[0] = static_cast<uint8_t>(p >> 16);
-                o[1] = static_cast<uint8_t>(p >> 8);
-                o[2] = static_cast<uint8_t>(p);
-                if (withAlpha) {
-                    o[3] = alpha;
-                }
-                continue;
-            }
-            o[0] = unpremultiply(alpha, (p >> 16) & 0xff);
-            o[1] = unpremultiply(alpha, (p >> 8) & 0xff);
-            o[2] = unpremultiply(alpha, p & 0xff);
-            if (withAlpha) {
-                o[3] = alpha;
-            }
+        const unsigned char* source = pixels + size_t(y) * stride;
+        if (withAlpha) {
+            alphaRow(source, width, row);
+        } else {
+            opaqueRow(source, width, row);
         }
         png_write_row(png, row);
     }

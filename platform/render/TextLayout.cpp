@@ -113,6 +113,12 @@ std::string layoutKey(std::string_view utf8, const Font& font, double maxWidth, 
     return key;
 }
 
+// Texts are measured at the scale the phone's screen draws them, so that measuring and then
+// drawing a text loads its fonts once: every font Pango loads costs a fontconfig match and
+// sort, each on a thread started for it. With hinting and rounding off the answers are the
+// same points at any scale.
+constexpr double kMeasuringScale = 2;
+
 // One layout per thread for measuring: the per-thread default font map is created once, and
 // reusing the layout avoids building a context for every question.
 PangoLayout* measuringLayout() {
@@ -121,6 +127,9 @@ PangoLayout* measuringLayout() {
         PangoFontMap* map = pango_cairo_font_map_get_default();
         PangoContext* ctx = pango_font_map_create_context(map);
         configure(ctx);
+        PangoMatrix m = PANGO_MATRIX_INIT;
+        pango_matrix_scale(&m, kMeasuringScale, kMeasuringScale);
+        pango_context_set_matrix(ctx, &m);
         PangoLayout* l = pango_layout_new(ctx);
         g_object_unref(ctx);
         return std::unique_ptr<PangoLayout, Unref>(l);

@@ -19,6 +19,10 @@ struct BackingStore {
     // Frames in a row that found it changed: content that changes every frame is drawn
     // straight to the screen instead of being kept.
     int changedFrames = 0;
+    // The bounds' origin when the view's content was last drawn, if it ever was: one that
+    // moves between frames is a list scrolling. Outlives `discard`, which says nothing of it.
+    CGPoint drawnOrigin{};
+    bool drawnBefore = false;
 
     void discard() {
         pixels.reset();

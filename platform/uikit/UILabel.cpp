@@ -91,22 +91,76 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
 
 namespace {
 
-// Wrapped at its spaces into `box` without breaking a word. Text outside ASCII may break
-// between characters (scripts written without spaces do), so only ASCII words are checked.
-bool wrapsWithin(const std::string& text, const UIFont& font, CGSize box) {
+// The width of the widest word made of ASCII letters, measured until one is wider than
+// `enough`. Text outside ASCII may break between characters (scripts written without spaces
+// do), so only ASCII words are kept whole.
+double widestWholeWord(const std::string& text, const UIFont& font,
+                       double enough = std::numeric_limits<double>::infinity()) {
+    double widest = 0;
     size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && widest <= enough) {
         size_t end = std::min(text.find(' ', start), text.size());
         const std::string word = text.substr(start, end - start);
         const bool ascii = std::all_of(word.begin(), word.end(),
                                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii && sizeWithFont(word, font).width > box.width) {
-            return false;
+        if (ascii) {
+            widest = std::max(widest, sizeWithFont(word, font).width);
         }
         start = end + 1;
     }
+    return widest;
+}
+
+// Wrapped at its spaces into `box` without breaking a word.
+bool wrapsWithin(const std::string& text, const UIFont& font, CGSize box) {
+    if (widestWholeWord(text, font, box.width) > box.width) {
+        return false;
+    }
     return sizeWithFont(text, font, CGSizeMake(box.width, 0), NSLineBreakByWordWrapping).height <=
            box.height;
+}
+
+// The first of `font`'s size less a quarter point at a time (down to `smallest`) that fits,
+// when the font's own size does not. Every size tried is a font loaded and shaped anew, so
+// the walk starts where the widest word would fit, widths growing in proportion to the size,
+// and steps up or down from there; fitting only gets easier as the size shrinks.
+template <typename Fits>
+double firstFittingSize(const UIFont& font, double smallest, double widest, double width,
+                        Fits&& fits) {
+    auto sizeAt = [&](int steps) {
+        double size = font.pointSize;
+        for (int i = 0; i < steps; ++i) {
+            size = std::max(smallest, size - 0.25);
+        }
+        return size;
+    };
+    auto fitsAt = [&](int steps) {
+        UIFont f = font;
+        f.pointSize = sizeAt(steps);
+        return fits(f);
+    };
+    int last = 0; // the steps down to `smallest`, which is taken whether it fits or not
+    for (double size = font.pointSize; size > smallest; size = std::max(smallest, size - 0.25)) {
+        ++last;
+    }
+    if (last == 0) {
+        return font.pointSize;
+    }
+    int steps = 1;
+    if (widest > width && width > 0) {
+        const double guess = font.pointSize * width / widest;
+        steps = std::clamp(static_cast<int>(std::ceil((font.pointSize - guess) / 0.25)), 1, last);
+    }
+    if (steps == last || fitsAt(steps)) {
+        while (steps > 1 && fitsAt(steps - 1)) {
+            --steps;
+        }
+    } else {
+        do {
+            ++steps;
+        } while (steps < last && !fitsAt(steps));
+    }
+    return sizeAt(steps);
 }
 
 } // namespace
@@ -128,13 +182,16 @@ UIFont UILabel::fittingFont() const {
     UIFont font = font_;
     if (!fits(font)) {
         const double smallest = std::max(1.0, font_.pointSize * minimumScaleFactor_);
-        if (!wraps) {
+        if (wraps) {
+            font.pointSize =
+                firstFittingSize(font_, smallest, widestWholeWord(text_, font_), box.width, fits);
+        } else {
             // Widths grow in proportion to the size; the loop below catches what kerning adds.
             const double natural = sizeWithFont(text_, font_).width;
             font.pointSize = std::max(smallest, font_.pointSize * box.width / natural);
-        }
-        while (font.pointSize > smallest && !fits(font)) {
-            font.pointSize = std::max(smallest, font.pointSize - 0.25);
+            while (font.pointSize > smallest && !fits(font)) {
+                font.pointSize = std::max(smallest, font.pointSize - 0.25);
+            }
         }
     }
     fitCache_.emplace(key, font);

@@ -72,6 +72,7 @@ void ViewRenderer::draw(const UIView& root, render::Canvas& canvas) {
     now_ = RunLoop::now();
     inexactClips_ = 0;
     sawMotion_ = false;
+    scrolling_ = 0;
     drawView(root, canvas);
 }
 
@@ -147,6 +148,8 @@ void ViewRenderer::drawContent(const UIView& view, render::Canvas& canvas) {
         canvas.clipRect(local, radius);
     }
     inexactClips_ += inexact ? 1 : 0;
+    const bool scrolls = keepsDrawings_ && movedItsContent(view);
+    scrolling_ += scrolls ? 1 : 0;
     canvas.translate(-bounds.origin.x, -bounds.origin.y);
     for (const auto& sub : layer.sublayers()) {
         drawLayer(*sub, canvas);
@@ -155,6 +158,7 @@ void ViewRenderer::drawContent(const UIView& view, render::Canvas& canvas) {
     for (const auto& child : view.subviews()) {
         drawView(*child, canvas);
     }
+    scrolling_ -= scrolls ? 1 : 0;
     inexactClips_ -= inexact ? 1 : 0;
     canvas.restore();
     if (layer.borderWidth() > 0) {
@@ -163,6 +167,15 @@ void ViewRenderer::drawContent(const UIView& view, render::Canvas& canvas) {
         canvas.strokeRect({w / 2, w / 2, local.w - w, local.h - w}, toRender(layer.borderColor()),
                           w, std::max(0.0, radius - w / 2));
     }
+}
+
+bool ViewRenderer::movedItsContent(const UIView& view) {
+    BackingStore& store = view.layer()->backingStore();
+    const CGPoint origin = view.bounds().origin;
+    const bool moved = store.drawnBefore && store.drawnOrigin != origin;
+    store.drawnBefore = true;
+    store.drawnOrigin = origin;
+    return moved;
 }
 
 // Rows stacked edge to edge across the visible width hide the background of what holds them.
@@ -231,6 +244,18 @@ bool ViewRenderer::canComposite(const BackingStore& store, const render::Rect& l
     return x1 >= -kSlack && y1 >= -kSlack && x2 <= local.w + kSlack && y2 <= local.h + kSlack;
 }
 
+// What moves inside is drawn again on the next frame before it is kept.
+void ViewRenderer::drawStraight(const UIView& view, render::Canvas& canvas) {
+    const bool motionOutside = sawMotion_;
+    sawMotion_ = false;
+    drawContent(view, canvas);
+    const bool moving = sawMotion_;
+    sawMotion_ = motionOutside || moving;
+    if (moving) {
+        view.layer()->backingStore().changed = true;
+    }
+}
+
 bool ViewRenderer::drawKept(const UIView& view, render::Canvas& canvas) {
     if (!keepsDrawings_) {
         return false;
@@ -246,6 +271,7 @@ bool ViewRenderer::drawKept(const UIView& view, render::Canvas& canvas) {
         canvas.drawCanvas(*store.pixels, 0, 0);
         return true;
     }
+    const bool shownUnchanged = !store.changed;
     store.changedFrames = store.changed ? store.changedFrames + 1 : 0;
     store.changed = false;
     // The opaque background covers every pixel, so the last drawing needs no clearing.
@@ -253,6 +279,12 @@ bool ViewRenderer::drawKept(const UIView& view, render::Canvas& canvas) {
     // Changing on every frame (a scrolling list, what holds it): straight to the screen.
     if (store.changedFrames > 1 || !canKeep(view, canvas)) {
         return false;
+    }
+    // Kept pixels pay once they are shown again: not yet on the frame the view first shows
+    // or changes, unless a list moving it will show it again on the next.
+    if (!pixels && !shownUnchanged && scrolling_ == 0) {
+        drawStraight(view, canvas);
+        return true;
     }
     store.ink = viewInk(view, now_);
     if (!canComposite(store, local, canvas)) {

@@ -8,7 +8,10 @@
 // frames: scrolling moves kept rows instead of drawing them again. A view's drawing is kept
 // only where compositing it gives the very pixels of drawing it in place: an opaque
 // rectangular background on whole device pixels, under rectangular clips on whole pixels, no
-// part of it that shows lying outside its bounds, and nothing in it moving.
+// part of it that shows lying outside its bounds, and nothing in it moving. And only once
+// keeping pays: a view is drawn straight on the frame it first shows or changes, and kept
+// when a later frame finds it unchanged; rows moving with a scrolling list are kept at once,
+// since the next frames will move them again.
 #include "platform/uikit/UIView.h"
 
 namespace render {
@@ -37,6 +40,11 @@ private:
     // Composites the view's kept drawing, making it first when it is worth keeping; false
     // when the view must be drawn in place.
     bool drawKept(const UIView& view, render::Canvas& canvas);
+    // Draws in place a view that could be kept, noting whether anything in it moves.
+    void drawStraight(const UIView& view, render::Canvas& canvas);
+    // Whether the view's bounds' origin moved since its content was last drawn (it scrolled),
+    // noting where it is now.
+    static bool movedItsContent(const UIView& view);
     bool subviewsHideBackground(const UIView& view, const render::Canvas& canvas) const;
     bool canKeep(const UIView& view, const render::Canvas& canvas) const;
     bool canComposite(const BackingStore& store, const render::Rect& local,
@@ -50,4 +58,6 @@ private:
     int inexactClips_ = 0;
     // A view drawn since this was cleared is on its way in an animation.
     bool sawMotion_ = false;
+    // Scroll views in whose content the drawing is, that moved it since their last frame.
+    int scrolling_ = 0;
 };

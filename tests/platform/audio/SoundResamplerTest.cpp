@@ -1,6 +1,7 @@
 #include "platform/audio/SoundResampler.h"
 
 #include "tests/platform/audio/ToneFile.h"
+#include "tests/support/LoadedLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,23 @@ TEST(SoundResampler, RefusesWhatItCannotConvertAndSaysWhy) {
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_FALSE(SoundResampler::convert(c.sound, c.format, nullptr)) << c.name;
     }
+}
+
+// In a fresh process (the death-test child runs this alone), the resampling library is mapped
+// by the first sound that needs another rate, not at start nor by one already in the format.
+TEST(SoundResamplerDeathTest, LibraryIsOpenedByTheFirstConversion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool atStart = isLibraryLoaded("libsamplerate");
+            auto same = convert(sine(44100, 1, 440, 0.1), {44100, 1});
+            const bool afterSameRate = isLibraryLoaded("libsamplerate");
+            auto converted = convert(sine(22050, 1, 440, 0.1), {44100, 1});
+            const bool afterUse = isLibraryLoaded("libsamplerate");
+            const bool ok = same && converted && converted->sampleRate == 44100;
+            std::_Exit(atStart ? 3 : afterSameRate ? 4 : !ok ? 5 : !afterUse ? 6 : 0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

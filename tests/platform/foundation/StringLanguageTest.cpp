@@ -1,5 +1,8 @@
 #include "platform/foundation/StringLanguage.h"
 
+#include "tests/support/LoadedLibraries.h"
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,5 +38,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // Not UTF-8.
                     Case{"Broken", "\xC3\x28\xA0\xA1 text", std::nullopt}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// In a fresh process (the death-test child runs this alone), the guesser's large library is
+// mapped by the first guess, not at start.
+TEST(StringLanguageDeathTest, GuesserIsOpenedByTheFirstGuess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool atStart = isLibraryLoaded("libcld2");
+            const bool guessed = bestStringLanguage("我们今天去公园散步，天气很好。") == "zh-Hans";
+            const bool afterUse = isLibraryLoaded("libcld2");
+            std::_Exit(atStart ? 3 : !guessed ? 4 : !afterUse ? 5 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 // One-line labels that shrink their font to fit their width before they truncate, and the
 // alert buttons that use them.
 namespace {
@@ -67,6 +70,61 @@ TEST(UILabelFit, AsManyLinesAsTheHeightHoldsShrinkUntilWholeWordsWrapIntoTheBoun
     // Room enough for the words at full size keeps the font.
     l->setFrame(CGRectMake(0, 0, sizeWithFont(kLong, font).width, 25));
     EXPECT_EQ(l->fittingFont().pointSize, 12);
+}
+
+// A wrapping label takes the largest quarter-point size below its font's that fits: one
+// step larger no longer does, however far the box is from the words' natural width.
+TEST(UILabelFit, WrappingTitlesTakeTheLargestQuarterPointSizeThatFits) {
+    struct Case {
+        const char* text;
+        double boxWidth, boxHeight;
+    };
+    const Case cases[] = {
+        {"Download", 51, 24},
+        {"Download", 40, 24},
+        {"Download", 56, 24},
+        {"Set As Current Tone?", 51, 24},
+        {"Set As Current Tone?", 80, 30},
+        {"Downloading", 45, 14},
+        {"Reboot myself later", 30, 60},
+    };
+    const UIFont font = UIFont::boldSystemFontOfSize(12);
+    const double smallest = 12 * 0.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.boxWidth) + "x" +
+                     std::to_string(c.boxHeight));
+        const CGSize box = CGSizeMake(c.boxWidth, c.boxHeight);
+        auto wraps = [&](double size) {
+            UIFont f = font;
+            f.pointSize = size;
+            for (const char* word : {"Download", "Downloading", "Set", "As", "Current", "Tone?",
+                                     "Reboot", "myself", "later"}) {
+                if (std::string(c.text).find(word) != std::string::npos &&
+                    sizeWithFont(word, f).width > box.width) {
+                    return false;
+                }
+            }
+            return sizeWithFont(c.text, f, CGSizeMake(box.width, 0), NSLineBreakByWordWrapping)
+                       .height <= box.height;
+        };
+        auto l = UILabel::initWithFrame(CGRectMake(0, 0, box.width, box.height));
+        l->setText(c.text);
+        l->setFont(font);
+        l->setNumberOfLines(0);
+        l->setLineBreakMode(NSLineBreakByWordWrapping);
+        l->setAdjustsFontSizeToFitWidth(true);
+        l->setMinimumScaleFactor(0.5);
+        const double fitted = l->fittingFont().pointSize;
+        EXPECT_LE(fitted, 12);
+        EXPECT_GE(fitted, smallest);
+        EXPECT_DOUBLE_EQ(std::fmod(12 - fitted, 0.25), 0.0);
+        if (fitted > smallest) {
+            EXPECT_TRUE(wraps(fitted));
+        }
+        if (fitted < 12) {
+            EXPECT_FALSE(wraps(fitted + 0.25));
+        }
+    }
 }
 
 TEST(UILabelFit, AlertButtonsShowLongTitlesWhole) {

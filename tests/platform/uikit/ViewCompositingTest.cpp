@@ -30,6 +30,26 @@ std::shared_ptr<UIImage> squareImage(uint32_t argb) {
     return UIImage::imageWithBitmap(bitmap, "square");
 }
 
+// Colour that changes from each pixel to the next, half of it translucent: any shift in where
+// a scaled copy samples it shows.
+std::shared_ptr<UIImage> noisyImage(int side) {
+    auto bitmap = std::make_shared<render::Bitmap>();
+    bitmap->width = bitmap->height = side;
+    bitmap->scale = 2;
+    bitmap->argb.resize(static_cast<size_t>(side) * side);
+    uint32_t state = 12345;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            state = state * 1103515245u + 12345u;
+            const uint32_t a = x < side / 2 ? 255u : 96u + (state >> 24) % 160u;
+            auto channel = [&](int shift) { return ((state >> shift) & 0xffu) * a / 255u; };
+            bitmap->argb[static_cast<size_t>(y) * side + x] =
+                a << 24 | channel(16) << 16 | channel(8) << 8 | channel(0);
+        }
+    }
+    return UIImage::imageWithBitmap(bitmap, "noise");
+}
+
 // Rows made like the catalogue's: wrapped name, grey details, an icon, a rounded button and
 // a shadowed rule that reaches past the row's sides.
 class ToneRows : public UITableViewController {
@@ -148,6 +168,13 @@ protected:
     bool keepsPixelsOf(const UIView& view) {
         return view.layer()->backingStore().pixels != nullptr;
     }
+    int viewsKeepingPixels(const UIView& view) {
+        int count = keepsPixelsOf(view) ? 1 : 0;
+        for (const auto& child : view.subviews()) {
+            count += viewsKeepingPixels(*child);
+        }
+        return count;
+    }
 
     std::shared_ptr<ToneRows> rows;
     std::shared_ptr<UINavigationController> nav;
@@ -160,6 +187,32 @@ TEST_F(ViewCompositingTest, StillFramesMatchTheFullDrawingAndKeepTheRows) {
     auto cell = visibleCell(1);
     ASSERT_NE(cell, nullptr);
     EXPECT_TRUE(keepsPixelsOf(*cell)) << "rows are composited from kept pixels";
+}
+
+// Keeping a drawing costs its pixels and a copy: it pays only for a view shown again as it was.
+TEST_F(ViewCompositingTest, DrawingsAreKeptOnceTheyAreShownAgain) {
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_EQ(viewsKeepingPixels(*window), 0) << "the first frame keeps nothing";
+    ASSERT_TRUE(composited() == drawnInFull());
+    auto cell = visibleCell(1);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(keepsPixelsOf(*cell)) << "shown again unchanged: kept";
+
+    std::static_pointer_cast<UILabel>(cell->contentView()->viewWithTag(kSizeTag))->setText("1 K");
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_FALSE(keepsPixelsOf(*cell)) << "changed: drawn in place";
+    EXPECT_TRUE(keepsPixelsOf(*visibleCell(2))) << "its neighbours stay kept";
+    ASSERT_TRUE(composited() == drawnInFull());
+    EXPECT_TRUE(keepsPixelsOf(*cell)) << "shown again as it was: kept";
+
+    // A row that a scrolling list brings in moves again on the next frames.
+    const int rowsShown = static_cast<int>(table->visibleCells().size());
+    table->setContentOffset(CGPointMake(0, 66));
+    ASSERT_TRUE(composited() == drawnInFull());
+    auto arrived = visibleCell(rowsShown);
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_TRUE(keepsPixelsOf(*arrived)) << "brought in by scrolling: kept at once";
+    expectSameFrames("scrolled", 2);
 }
 
 TEST_F(ViewCompositingTest, ScrollingMovesKeptRowsWithTheSamePixels) {
@@ -287,6 +340,37 @@ TEST_F(ViewCompositingTest, EveryKindOfChangeShowsOnTheNextFrame) {
         EXPECT_NE(before, after) << "the change shows";
         EXPECT_TRUE(after == drawnInFull());
         expectSameFrames("after", 2);
+    }
+}
+
+// A scaled picture samples its pixels where the screen's grid falls on it: drawn into a row's
+// kept pixels or straight onto the screen lower down, each row's icon must come out the same.
+TEST_F(ViewCompositingTest, ScaledIconsMatchTheFullDrawingInEveryRow) {
+    struct Case {
+        const char* what;
+        int pixels;   // the picture's side, at scale 2
+        CGRect frame; // the icon view in its row
+    };
+    const std::vector<Case> cases = {
+        {"slightly smaller (a settings icon)", 64, CGRectMake(15, 7.5, 29, 29)},
+        {"enlarged", 40, CGRectMake(8, 8, 44, 44)},
+        {"much smaller", 160, CGRectMake(8, 8, 29, 29)},
+        {"stretched one way", 64, CGRectMake(8, 8, 50, 20)},
+        {"between pixels", 64, CGRectMake(8.25, 8.75, 29, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto picture = noisyImage(c.pixels);
+        for (const auto& cell : table->visibleCells()) {
+            auto icon =
+                std::static_pointer_cast<UIImageView>(cell->contentView()->viewWithTag(kIconTag));
+            icon->setImage(picture);
+            icon->setFrame(c.frame);
+        }
+        expectSameFrames("still");
+        table->setContentOffset(CGPointMake(0, 33));
+        expectSameFrames("scrolled", 2);
     }
 }
 
