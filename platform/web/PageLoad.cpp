@@ -7,6 +7,7 @@
 #include "platform/net/DataRequest.h"
 #include "platform/net/MediaType.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/PngHeader.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageScan.h"
 
@@ -195,9 +196,9 @@ void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
 void PageLoad::parse() {
     // The images that came so far are laid out with the page; later ones are handed over.
     onWorker<std::shared_ptr<HtmlPage>>(
-        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_,
-         images = images_]() -> std::shared_ptr<HtmlPage> {
-            return HtmlPage::parse(*html, baseURL, sheets, viewport, images);
+        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_, images = images_,
+         sizes = imageSizes_]() -> std::shared_ptr<HtmlPage> {
+            return HtmlPage::parse(*html, baseURL, sheets, viewport, images, sizes);
         },
         &PageLoad::parsed);
 }
@@ -211,11 +212,15 @@ void PageLoad::parsed(std::shared_ptr<HtmlPage> page) {
         return;
     }
     for (auto& [url, image] : images_) {
-        if (image && !page->hasImage(url)) {
-            page->setImage(url, image);
+        if (!page->hasImage(url)) {
+            page->setImage(url, image); // a failure takes back a size announced to the parse
         }
     }
+    for (auto& [url, size] : imageSizes_) {
+        page->setImageSize(url, size);
+    }
     images_.clear();
+    imageSizes_.clear();
     page_ = std::move(page);
     show();
 }
@@ -252,6 +257,17 @@ void PageLoad::fetchImages(const std::vector<std::string>& urls) {
                     self->imageDone(url, nullptr);
                     return;
                 }
+                // A PNG tells its size in its first bytes: the page is laid out with it now,
+                // while the pixels are decoded, so their arrival needs no new layout.
+                const auto size = render::pngSize(reply.body);
+                if (size && size->width <= render::kMaxImageSide &&
+                    size->height <= render::kMaxImageSide) {
+                    self->imageSized(
+                        url, {size->width / kPageImageScale, size->height / kPageImageScale});
+                    if (self->cancelled_) {
+                        return;
+                    }
+                }
                 // Decoding stays off the main thread; the result comes back to it.
                 BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
                     auto bitmap = render::decodeImage(body, kPageImageScale);
@@ -265,17 +281,27 @@ void PageLoad::fetchImages(const std::vector<std::string>& urls) {
     }
 }
 
+void PageLoad::imageSized(const std::string& url, render::Size size) {
+    if (!page_) {
+        imageSizes_[url] = size; // the page is parsed with it
+        return;
+    }
+    auto self = shared_from_this();
+    page_->setImageSize(url, size);
+    if (events_.imageArrived) {
+        events_.imageArrived();
+    }
+}
+
 void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
     auto self = shared_from_this();
     --imagesPending_;
     if (!page_) {
-        if (image) {
-            images_[url] = std::move(image); // the page takes it when it is parsed
-        }
+        images_[url] = std::move(image); // the page takes it when it is parsed
         return;
     }
-    if (image) {
-        page_->setImage(url, std::move(image));
+    const bool shows = image != nullptr;
+    if (page_->setImage(url, std::move(image)) || shows) {
         if (events_.imageArrived) {
             events_.imageArrived();
         }
