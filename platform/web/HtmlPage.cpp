@@ -351,20 +351,17 @@ HtmlPage::~HtmlPage() {
 
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& baseURL,
                                           const StyleSheets& sheets, render::Size viewport,
-                                          const Images& images, const ImageSizes& sizes) {
+                                          const BeforeLayout& beforeLayout) {
     std::unique_ptr<HtmlPage> page(new HtmlPage());
     page->impl_ = std::make_unique<Impl>(baseURL, viewport);
     PageContainer& c = page->impl_->container;
     c.sheets = &sheets;
-    c.images = images;
-    for (const auto& [url, size] : sizes) {
-        if (!images.count(url)) {
-            c.sizes.emplace(url, size);
-        }
-    }
     const std::string text(html); // the parser wants a terminated string
     page->impl_->document = litehtml::document::createFromUTF8(text.c_str(), &c, &sharedContext());
     c.sheets = nullptr;
+    if (beforeLayout) {
+        beforeLayout(*page);
+    }
     page->layout(viewport);
     return page;
 }

@@ -5,6 +5,7 @@
 // thread; from then on it belongs to one thread at a time (the main thread once shown).
 #include "platform/render/Canvas.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,13 +22,16 @@ public:
     // Sizes in points of images whose pixels are still on their way, by absolute address.
     using ImageSizes = std::map<std::string, render::Size>;
 
+    // Called between parsing and the first layout, on the parsing thread: a loader hands over
+    // the images, or their sizes, that arrived meanwhile.
+    using BeforeLayout = std::function<void(HtmlPage& page)>;
+
     // Parsed and laid out for `viewport`. `baseURL` is the page's own absolute address.
     // Sheets the page links to or imports are taken from `sheets`; the missing ones are
-    // listed in missingStyleSheets(). `images` already at hand, and those of `sizes`, are
-    // laid out at their sizes.
+    // listed in missingStyleSheets().
     static std::unique_ptr<HtmlPage> parse(std::string_view html, const std::string& baseURL,
                                            const StyleSheets& sheets, render::Size viewport,
-                                           const Images& images = {}, const ImageSizes& sizes = {});
+                                           const BeforeLayout& beforeLayout = nullptr);
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;

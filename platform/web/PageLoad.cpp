@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace {
 
@@ -54,6 +55,26 @@ NSOperationQueue& pageWorker() {
 
 } // namespace
 
+// Written on the main thread, read by the page worker while it parses.
+struct PageLoad::ArrivedImages {
+    std::mutex mutex;
+    HtmlPage::Images images; // null: could not be had
+    HtmlPage::ImageSizes sizes;
+
+    // The page takes them all; a failure takes back a size announced before.
+    void handTo(HtmlPage& page) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& [url, image] : images) {
+            if (!page.hasImage(url)) {
+                page.setImage(url, image);
+            }
+        }
+        for (auto& [url, size] : sizes) {
+            page.setImageSize(url, size);
+        }
+    }
+};
+
 std::shared_ptr<PageLoad> PageLoad::start(std::string url, double timeoutSeconds,
                                           render::Size viewport, Events events) {
     auto load =
@@ -64,7 +85,7 @@ std::shared_ptr<PageLoad> PageLoad::start(std::string url, double timeoutSeconds
 
 PageLoad::PageLoad(std::string url, double timeoutSeconds, render::Size viewport, Events events)
     : url_(std::move(url)), timeoutSeconds_(timeoutSeconds), viewport_(viewport),
-      events_(std::move(events)) {}
+      events_(std::move(events)), arrived_(std::make_shared<ArrivedImages>()) {}
 
 PageLoad::~PageLoad() {
     cancel();
@@ -194,11 +215,13 @@ void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
 }
 
 void PageLoad::parse() {
-    // The images that came so far are laid out with the page; later ones are handed over.
+    // The images that came before the layout are laid out with the page; later ones are
+    // handed over.
     onWorker<std::shared_ptr<HtmlPage>>(
-        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_, images = images_,
-         sizes = imageSizes_]() -> std::shared_ptr<HtmlPage> {
-            return HtmlPage::parse(*html, baseURL, sheets, viewport, images, sizes);
+        [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_,
+         arrived = arrived_]() -> std::shared_ptr<HtmlPage> {
+            return HtmlPage::parse(*html, baseURL, sheets, viewport,
+                                   [&arrived](HtmlPage& page) { arrived->handTo(page); });
         },
         &PageLoad::parsed);
 }
@@ -211,16 +234,8 @@ void PageLoad::parsed(std::shared_ptr<HtmlPage> page) {
         fetchStyleSheets(missing);
         return;
     }
-    for (auto& [url, image] : images_) {
-        if (!page->hasImage(url)) {
-            page->setImage(url, image); // a failure takes back a size announced to the parse
-        }
-    }
-    for (auto& [url, size] : imageSizes_) {
-        page->setImageSize(url, size);
-    }
-    images_.clear();
-    imageSizes_.clear();
+    arrived_->handTo(*page); // those that came after the worker's layout
+    arrived_.reset();        // later ones go to the page itself
     page_ = std::move(page);
     show();
 }
@@ -283,7 +298,8 @@ void PageLoad::fetchImages(const std::vector<std::string>& urls) {
 
 void PageLoad::imageSized(const std::string& url, render::Size size) {
     if (!page_) {
-        imageSizes_[url] = size; // the page is parsed with it
+        std::lock_guard<std::mutex> lock(arrived_->mutex);
+        arrived_->sizes[url] = size;
         return;
     }
     auto self = shared_from_this();
@@ -297,7 +313,8 @@ void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::B
     auto self = shared_from_this();
     --imagesPending_;
     if (!page_) {
-        images_[url] = std::move(image); // the page takes it when it is parsed
+        std::lock_guard<std::mutex> lock(arrived_->mutex);
+        arrived_->images[url] = std::move(image);
         return;
     }
     const bool shows = image != nullptr;

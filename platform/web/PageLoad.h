@@ -94,7 +94,9 @@ private:
     size_t sheetsPending_ = 0;
     std::shared_ptr<HtmlPage> page_; // once shown
     std::set<std::string> imagesAsked_;
-    HtmlPage::Images images_;         // arrived before the page was shown (null: failed)
-    HtmlPage::ImageSizes imageSizes_; // known before the page was shown
+    // Images, or their sizes, that came before the page was shown: the page worker lays the
+    // page out with those there by then, the main thread hands over the later ones.
+    struct ArrivedImages;
+    std::shared_ptr<ArrivedImages> arrived_;
     size_t imagesPending_ = 0;
 };

@@ -212,7 +212,9 @@ TEST_P(HtmlPageAnnouncedSize, LaysTheBoxOutBeforeThePixels) {
     const std::string html = "<body style='margin:0'><img src='pic.png'><p>After</p></body>";
     const std::string url = "http://example.test/dir/pic.png";
     const double unsized = drawAll(*parse(html)).find("After")->rect.y;
-    auto page = HtmlPage::parse(html, kBase, {}, {320, 480}, {}, {{url, {40, 30}}});
+    auto page = HtmlPage::parse(html, kBase, {}, {320, 480}, [&](HtmlPage& p) {
+        p.setImageSize(url, {40, 30});
+    });
     RecordingCanvas announced = drawAll(*page);
     EXPECT_TRUE(announced.images.empty()); // no pixels yet
     const double after = announced.find("After")->rect.y;
