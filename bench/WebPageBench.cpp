@@ -44,6 +44,7 @@ double processorSeconds() {
 struct Span {
     double wall = 0;
     double processor = 0;
+    double finished = 0; // wall clock to the load's end, before the frame
 };
 
 double median(std::vector<double> v) {
@@ -73,10 +74,11 @@ Span loadAndDraw(const std::string& url, double& pageHeight, const char* shot = 
     const auto start = Clock::now();
     web->loadRequest(NSURLRequest::requestWithURL(*NSURL::URLWithString(url)));
     RunLoop::main().runUntil([&] { return ends->finished + ends->failed > 0; }, 30);
+    const double finished = std::chrono::duration<double>(Clock::now() - start).count();
     auto canvas = render::Canvas::create(kWidth, 568, 2);
     window->render(*canvas);
     const Span s{std::chrono::duration<double>(Clock::now() - start).count(),
-                 processorSeconds() - startProcessor};
+                 processorSeconds() - startProcessor, finished};
     if (ends->finished != 1) {
         std::exit(1);
     }
@@ -109,12 +111,15 @@ void measure(const char* name, const std::string& url, int runs, bool viewOnly, 
     if (!viewOnly) {
         floorOf(floor, url);
     }
-    std::vector<double> view, viewProcessor, fetch, layout, total, floorProcessor;
+    std::vector<double> view, viewProcessor, viewFinished, frame, fetch, layout, total,
+        floorProcessor;
     int files = 0;
     for (int i = 0; i < runs; ++i) {
         const Span v = loadAndDraw(url, height, i + 1 == runs ? shot : nullptr);
         view.push_back(v.wall);
         viewProcessor.push_back(v.processor);
+        viewFinished.push_back(v.finished);
+        frame.push_back(v.wall - v.finished);
         if (!viewOnly) {
             double processor = 0;
             const WebPageFloor::Figures f = floorOf(floor, url, &processor);
@@ -146,6 +151,11 @@ void measure(const char* name, const std::string& url, int runs, bool viewOnly, 
     std::printf(
         "%s processor time (all threads): page drawn %.2f ms   floor %.2f ms   ratio %.2f\n", name,
         vp * 1e3, fp * 1e3, vp / fp);
+    // The floor draws nothing: the view's load without its first frame, beside it.
+    const double vf = median(viewFinished);
+    std::printf("%s without the frame: load start to finished %.2f ms   floor %.2f ms   ratio "
+                "%.2f   (the frame: screen made and page drawn, %.2f ms)\n",
+                name, vf * 1e3, t * 1e3, vf / t, median(frame) * 1e3);
 }
 
 std::string paragraphs(int count) {
