@@ -144,6 +144,7 @@ private:
                 if (at_ < html_.size() && (html_[at_] == '"' || html_[at_] == '\'')) {
                     const size_t end = html_.find(html_[at_], at_ + 1);
                     if (end == std::string_view::npos) {
+                        at_ = html_.size(); // the value runs to the end, and the tag with it
                         return false;
                     }
                     a.value = html_.substr(at_ + 1, end - at_ - 1);

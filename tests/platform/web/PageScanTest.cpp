@@ -124,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "src=&#98;.png>"},
         AgreementCase{"ImageIsImg", "<image src=i.png><img/src=slash.png><img src=self.png/>"},
         AgreementCase{"CutShort", "<img src=a.png><img src='b.png"},
-        AgreementCase{"Unclosed", "<img src=a.png><img src=b.png"}),
+        AgreementCase{"Unclosed", "<img src=a.png><img src=b.png"},
+        AgreementCase{"UnclosedValue", "<img src=a.png><img alt='x <img src=c.png> <link "
+                                       "rel=stylesheet href=d.css>"}),
     [](const testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
 
 } // namespace
