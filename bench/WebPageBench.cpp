@@ -4,8 +4,9 @@
 // its floor, measured in the same run: the same files fetched with libcurl on one kept-alive
 // connection and the page parsed and laid out by litehtml alone (WebPageFloor).
 // Beside the wall clock each prints the processor time of the whole process (every thread,
-// the in-process servers' included) over the same span, which other programs on a busy
-// machine do not inflate.
+// the in-process servers' included) over the same span, which waits for other programs on a
+// busy machine do not count, and the load without its first frame, since the floor draws
+// nothing.
 // Run by hand: bench_webpage [runs] [--view-only] [--about-only] [--shot FILE.png]
 //   --view-only skips the floors and --about-only the long page (both for a profiler);
 //   --shot writes the about page's last frame.
