@@ -8,8 +8,9 @@
 // busy machine do not count, and the load without its first frame, since the floor draws
 // nothing.
 // The frame is drawn as the program draws every frame: into the one screen canvas it keeps,
-// made before any page loads (the app has it from its first frame on). The page paints every
-// pixel of its area, so what the canvas held before does not show.
+// made before any page loads (the app has it from its first frame on), so making a screen is
+// not part of a load; the floor is measured as it always was. The page paints every pixel of
+// its area, so what the canvas held before does not show.
 // Run by hand: bench_webpage [runs] [--view-only] [--about-only] [--shot FILE.png]
 //   --view-only skips the floors and --about-only the long page (both for a profiler);
 //   --shot writes the about page's last frame.
