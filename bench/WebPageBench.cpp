@@ -3,6 +3,14 @@
 // reference catalogue's about page and for a page of 200 paragraphs. Each is printed beside
 // its floor, measured in the same run: the same files fetched with libcurl on one kept-alive
 // connection and the page parsed and laid out by litehtml alone (WebPageFloor).
+// Beside the wall clock each prints the processor time of the whole process (every thread,
+// the in-process servers' included) over the same span, which waits for other programs on a
+// busy machine do not count, and the load without its first frame, since the floor draws
+// nothing.
+// The frame is drawn as the program draws every frame: into the one screen canvas it keeps,
+// made before any page loads (the app has it from its first frame on), so making a screen is
+// not part of a load; the floor is measured as it always was. The page paints every pixel of
+// its area, so what the canvas held before does not show.
 // Run by hand: bench_webpage [runs] [--view-only] [--about-only] [--shot FILE.png]
 //   --view-only skips the floors and --about-only the long page (both for a profiler);
 //   --shot writes the about page's last frame.
@@ -20,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +38,19 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double kWidth = 320;
+
+// Processor time of every thread of the process, in seconds.
+double processorSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct Span {
+    double wall = 0;
+    double processor = 0;
+    double finished = 0; // wall clock to the load's end, before the frame
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -46,52 +68,69 @@ public:
     }
 };
 
-// One load into a fresh web view below a navigation bar, then one frame at scale 2.
-double loadAndDraw(const std::string& url, double& pageHeight, const char* shot = nullptr) {
+// One load into a fresh web view below a navigation bar, then one frame at scale 2 into the
+// kept screen canvas.
+Span loadAndDraw(render::Canvas& screen, const std::string& url, double& pageHeight,
+                 const char* shot = nullptr) {
     auto window = UIWindow::initWithFrame(CGRectMake(0, 0, kWidth, 568));
     auto web = UIWebView::initWithFrame(CGRectMake(0, 64, kWidth, 504));
     auto ends = std::make_shared<Ends>();
     web->setDelegate(ends);
     window->addSubview(web);
+    const double startProcessor = processorSeconds();
     const auto start = Clock::now();
     web->loadRequest(NSURLRequest::requestWithURL(*NSURL::URLWithString(url)));
     RunLoop::main().runUntil([&] { return ends->finished + ends->failed > 0; }, 30);
-    auto canvas = render::Canvas::create(kWidth, 568, 2);
-    window->render(*canvas);
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    const double finished = std::chrono::duration<double>(Clock::now() - start).count();
+    window->render(screen);
+    const Span s{std::chrono::duration<double>(Clock::now() - start).count(),
+                 processorSeconds() - startProcessor, finished};
     if (ends->finished != 1) {
         std::exit(1);
     }
     pageHeight = web->pageHeight();
-    if (shot && !canvas->writePNG(shot)) {
+    if (shot && !screen.writePNG(shot)) {
         std::fprintf(stderr, "cannot write %s\n", shot);
         std::exit(1);
     }
     return s;
 }
 
-WebPageFloor::Figures floorOf(WebPageFloor& floor, const std::string& url) {
+WebPageFloor::Figures floorOf(WebPageFloor& floor, const std::string& url,
+                              double* processor = nullptr) {
     WebPageFloor::Figures f;
+    const double start = processorSeconds();
     if (!floor.load(url, static_cast<int>(kWidth), f)) {
         std::fprintf(stderr, "floor: cannot load %s\n", url.c_str());
         std::exit(1);
+    }
+    if (processor) {
+        *processor = processorSeconds() - start;
     }
     return f;
 }
 
 void measure(const char* name, const std::string& url, int runs, bool viewOnly, const char* shot) {
+    auto screen = render::Canvas::create(kWidth, 568, 2);
     double height = 0;
-    loadAndDraw(url, height); // warm: fonts and connections
+    loadAndDraw(*screen, url, height); // warm: fonts and connections
     WebPageFloor floor;
     if (!viewOnly) {
         floorOf(floor, url);
     }
-    std::vector<double> view, fetch, layout, total;
+    std::vector<double> view, viewProcessor, viewFinished, frame, fetch, layout, total,
+        floorProcessor;
     int files = 0;
     for (int i = 0; i < runs; ++i) {
-        view.push_back(loadAndDraw(url, height, i + 1 == runs ? shot : nullptr));
+        const Span v = loadAndDraw(*screen, url, height, i + 1 == runs ? shot : nullptr);
+        view.push_back(v.wall);
+        viewProcessor.push_back(v.processor);
+        viewFinished.push_back(v.finished);
+        frame.push_back(v.wall - v.finished);
         if (!viewOnly) {
-            const WebPageFloor::Figures f = floorOf(floor, url);
+            double processor = 0;
+            const WebPageFloor::Figures f = floorOf(floor, url, &processor);
+            floorProcessor.push_back(processor);
             fetch.push_back(f.fetchSeconds);
             layout.push_back(f.layoutSeconds);
             total.push_back(f.fetchSeconds + f.layoutSeconds);
@@ -99,8 +138,10 @@ void measure(const char* name, const std::string& url, int runs, bool viewOnly, 
         }
     }
     const double v = median(view);
+    const double vp = median(viewProcessor);
     if (viewOnly) {
-        std::printf("%s (%.0f pt tall): load start to page drawn %.2f ms\n", name, height, v * 1e3);
+        std::printf("%s (%.0f pt tall): load start to page drawn %.2f ms, processor %.2f ms\n",
+                    name, height, v * 1e3, vp * 1e3);
         return;
     }
     const double t = median(total);
@@ -113,6 +154,15 @@ void measure(const char* name, const std::string& url, int runs, bool viewOnly, 
     const double bt = *std::min_element(total.begin(), total.end());
     std::printf("%s best of %d: page drawn %.2f ms   floor %.2f ms   ratio %.2f\n", name, runs,
                 bv * 1e3, bt * 1e3, bv / bt);
+    const double fp = median(floorProcessor);
+    std::printf(
+        "%s processor time (all threads): page drawn %.2f ms   floor %.2f ms   ratio %.2f\n", name,
+        vp * 1e3, fp * 1e3, vp / fp);
+    // The floor draws nothing: the view's load without its first frame, beside it.
+    const double vf = median(viewFinished);
+    std::printf("%s without the frame: load start to finished %.2f ms   floor %.2f ms   ratio "
+                "%.2f   (the frame: page drawn, %.2f ms)\n",
+                name, vf * 1e3, t * 1e3, vf / t, median(frame) * 1e3);
 }
 
 std::string paragraphs(int count) {

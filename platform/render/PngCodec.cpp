@@ -55,6 +55,9 @@ bool readRGBA(png_structp png, png_infop info, Source* source, png_bytepp rows, 
     }
     png_set_read_fn(png, source, readBytes);
     png_set_user_limits(png, width, height);
+    // Every chunk's own check value already covers the compressed pixels (a damaged one is
+    // refused); the stream's second checksum over the inflated bytes adds nothing but time.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, colourType = 0, interlace = 0;
@@ -200,14 +203,19 @@ std::shared_ptr<Bitmap> PngCodec::decode(std::string_view bytes, int maxSide) {
     if (!ok) {
         return nullptr;
     }
-    // RGBA bytes to premultiplied native ARGB32, in place.
+    // RGBA bytes to premultiplied native ARGB32, in place. Most pixels are opaque or clear,
+    // and neither needs a multiplication.
     for (uint32_t& pixel : bitmap->argb) {
         uint8_t c[4];
         std::memcpy(c, &pixel, sizeof c);
         const uint8_t a = c[3];
-        pixel = a == 0 ? 0
-                       : uint32_t(a) << 24 | uint32_t(premultiply(a, c[0])) << 16 |
-                             uint32_t(premultiply(a, c[1])) << 8 | premultiply(a, c[2]);
+        if (a == 0xff) {
+            pixel = 0xff000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
+        } else {
+            pixel = a == 0 ? 0
+                           : uint32_t(a) << 24 | uint32_t(premultiply(a, c[0])) << 16 |
+                                 uint32_t(premultiply(a, c[1])) << 8 | premultiply(a, c[2]);
+        }
     }
     return bitmap;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 namespace render {
 namespace {
@@ -355,13 +356,106 @@ PangoAlignment alignmentFor(TextAlign align) {
     }
 }
 
+// The glyphs of one run, placed as Pango's renderer places them: glyph x is the origin's x
+// plus the run's offset plus the glyph's own, added in that order so that every position,
+// and so every pixel, comes out the same.
+struct GlyphRun {
+    std::unique_ptr<PangoFont, Unref> owner; // keeps `font` alive
+    cairo_scaled_font_t* font = nullptr;
+    int x = 0, y = 0;            // Pango units from the layout's origin
+    size_t first = 0, count = 0; // in ShapedText::glyphs, x and y relative to the run
+};
+
 // A layout for drawing, shaped once for its text, font, box, alignment and transform, with
-// what drawing it asks every time: the height of its visible lines and its ink box.
+// what drawing it asks every time: the height of its visible lines, its ink box, and its
+// glyphs ready for Cairo (Pango's renderer would find and convert them again per call).
 struct ShapedText {
     std::unique_ptr<PangoLayout, Unref> layout;
     double visibleHeight = 0;
     PangoRectangle ink{};
+    std::vector<GlyphRun> runs;
+    std::vector<cairo_glyph_t> glyphs;
+    bool plainGlyphs = false; // false: something only Pango's renderer draws (missing glyphs)
+    guint contextSerial = 0;  // a changed context shapes its layouts again
 };
+
+// Collects the runs as pango_renderer_draw_layout walks them; false for anything it would
+// draw otherwise than as plain glyphs.
+bool collectGlyphs(ShapedText& text) {
+    PangoLayoutIter* iter = pango_layout_get_iter(text.layout.get());
+    bool plain = true;
+    do {
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        int xOff = 0;
+        for (GSList* l = line->runs; l && plain; l = l->next) {
+            auto* run = static_cast<PangoGlyphItem*>(l->data);
+            if (run->item->analysis.flags & PANGO_ANALYSIS_FLAG_CENTERED_BASELINE) {
+                plain = false;
+                break;
+            }
+            const int width = pango_glyph_string_get_width(run->glyphs);
+            xOff += run->start_x_offset;
+            GlyphRun g;
+            g.font = pango_cairo_font_get_scaled_font(
+                reinterpret_cast<PangoCairoFont*>(run->item->analysis.font));
+            if (!g.font || cairo_scaled_font_status(g.font) != CAIRO_STATUS_SUCCESS) {
+                plain = false;
+                break;
+            }
+            g.owner.reset(PANGO_FONT(g_object_ref(run->item->analysis.font)));
+            g.x = logical.x + xOff;
+            g.y = baseline - run->y_offset;
+            g.first = text.glyphs.size();
+            int position = 0;
+            for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& gi = run->glyphs->glyphs[i];
+                if (gi.glyph != PANGO_GLYPH_EMPTY) {
+                    if (gi.glyph & PANGO_GLYPH_UNKNOWN_FLAG) {
+                        plain = false;
+                        break;
+                    }
+                    text.glyphs.push_back(
+                        {gi.glyph,
+                         static_cast<double>(position + gi.geometry.x_offset) / PANGO_SCALE,
+                         static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE});
+                }
+                position += gi.geometry.width;
+            }
+            g.count = text.glyphs.size() - g.first;
+            text.runs.push_back(std::move(g));
+            xOff += width + run->end_x_offset;
+        }
+    } while (plain && pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return plain;
+}
+
+thread_local bool throughPangoRenderer = false;
+
+// What pango_cairo_show_layout does for plain glyphs, without its per-call set-up.
+void showGlyphs(cairo_t* cr, const ShapedText& text) {
+    thread_local std::vector<cairo_glyph_t> placed;
+    double x0 = 0, y0 = 0;
+    cairo_get_current_point(cr, &x0, &y0); // the origin as the renderer reads it back
+    for (const GlyphRun& run : text.runs) {
+        if (run.count == 0) {
+            continue;
+        }
+        const double baseX = x0 + static_cast<double>(run.x) / PANGO_SCALE;
+        const double baseY = y0 + static_cast<double>(run.y) / PANGO_SCALE;
+        placed.assign(text.glyphs.begin() + static_cast<std::ptrdiff_t>(run.first),
+                      text.glyphs.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
+        for (cairo_glyph_t& g : placed) {
+            g.x = baseX + g.x;
+            g.y = g.y == 0 ? baseY : baseY + g.y;
+        }
+        cairo_set_scaled_font(cr, run.font);
+        cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+    }
+}
 
 const ShapedText& shapedText(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font,
                              TextAlign align, LineBreak mode, int maxLines) {
@@ -373,16 +467,19 @@ const ShapedText& shapedText(cairo_t* cr, std::string_view utf8, const Rect& r, 
     std::string key = layoutKey(utf8, font, r.w, mode, maxLines, maxHeight);
     appendBytes(key, transform);
     key += static_cast<char>(align);
-    if (const ShapedText* known = shaped.find(key)) {
+    if (const ShapedText* known = shaped.find(key);
+        known && known->contextSerial == pango_context_get_serial(ctx)) {
         return *known;
     }
     ShapedText text;
+    text.contextSerial = pango_context_get_serial(ctx);
     text.layout.reset(pango_layout_new(ctx));
     PangoLayout* layout = text.layout.get();
     prepare(layout, utf8, font, r.w, mode, maxLines, r.h);
     pango_layout_set_alignment(layout, alignmentFor(align));
     text.visibleHeight = heightOfLines(layout, maxLines);
     pango_layout_get_extents(layout, &text.ink, nullptr);
+    text.plainGlyphs = collectGlyphs(text);
     return shaped.put(std::move(key), std::move(text));
 }
 
@@ -430,8 +527,16 @@ void draw(cairo_t* cr, std::string_view utf8, const Rect& r, const Font& font, c
     }
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
     cairo_move_to(cr, r.x, r.y);
-    pango_cairo_show_layout(cr, text.layout.get());
+    if (text.plainGlyphs && !throughPangoRenderer) {
+        showGlyphs(cr, text);
+    } else {
+        pango_cairo_show_layout(cr, text.layout.get());
+    }
     cairo_restore(cr);
+}
+
+void drawThroughPangoRenderer(bool on) {
+    throughPangoRenderer = on;
 }
 
 } // namespace text

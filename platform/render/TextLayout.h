@@ -14,4 +14,8 @@ namespace render::text {
 void draw(_cairo* cr, std::string_view utf8, const Rect& r, const Font& font, const Color& c,
           TextAlign align, LineBreak mode, int maxLines);
 
+// While on (this thread), text is drawn by Pango's own renderer instead of from the glyphs
+// kept with its shaped layout: how tests hold the two to the same pixels.
+void drawThroughPangoRenderer(bool on);
+
 } // namespace render::text

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -105,6 +106,7 @@ public:
     std::vector<std::string> missingSheets;
     std::vector<std::string> imageURLs;
     HtmlPage::Images images;
+    HtmlPage::ImageSizes sizes;       // of images not yet in `images`
     render::Canvas* canvas = nullptr; // while drawing
     render::Rect visible;
 
@@ -175,11 +177,26 @@ public:
         if (!src || !*src) {
             return;
         }
-        auto it = images.find(address(src, baseurl));
-        if (it != images.end() && it->second) {
-            sz.width = static_cast<int>(std::lround(it->second->pointWidth()));
-            sz.height = static_cast<int>(std::lround(it->second->pointHeight()));
+        if (const auto size = imageSize(address(src, baseurl))) {
+            sz.width = size->first;
+            sz.height = size->second;
         }
+    }
+    // What the layout is told of an image: its size in whole points, if known.
+    std::optional<std::pair<int, int>> imageSize(const std::string& url) const {
+        auto whole = [](double w, double h) {
+            return std::pair{static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+        };
+        if (auto it = images.find(url); it != images.end()) {
+            if (!it->second) {
+                return std::nullopt;
+            }
+            return whole(it->second->pointWidth(), it->second->pointHeight());
+        }
+        if (auto it = sizes.find(url); it != sizes.end()) {
+            return whole(it->second.w, it->second.h);
+        }
+        return std::nullopt;
     }
     void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
         if (!canvas) {
@@ -334,15 +351,17 @@ HtmlPage::~HtmlPage() {
 
 std::unique_ptr<HtmlPage> HtmlPage::parse(std::string_view html, const std::string& baseURL,
                                           const StyleSheets& sheets, render::Size viewport,
-                                          const Images& images) {
+                                          const BeforeLayout& beforeLayout) {
     std::unique_ptr<HtmlPage> page(new HtmlPage());
     page->impl_ = std::make_unique<Impl>(baseURL, viewport);
     PageContainer& c = page->impl_->container;
     c.sheets = &sheets;
-    c.images = images;
     const std::string text(html); // the parser wants a terminated string
     page->impl_->document = litehtml::document::createFromUTF8(text.c_str(), &c, &sharedContext());
     c.sheets = nullptr;
+    if (beforeLayout) {
+        beforeLayout(*page);
+    }
     page->layout(viewport);
     return page;
 }
@@ -363,9 +382,29 @@ const std::vector<std::string>& HtmlPage::imageURLs() const {
     return impl_->container.imageURLs;
 }
 
-void HtmlPage::setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
-    impl_->container.images[url] = std::move(image);
+bool HtmlPage::setImage(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
+    PageContainer& c = impl_->container;
+    const auto before = c.imageSize(url);
+    c.images[url] = std::move(image);
+    c.sizes.erase(url);
+    // The layout learns of images only through their sizes.
+    if (c.imageSize(url) == before) {
+        return false;
+    }
     impl_->laidOutFor.reset();
+    return true;
+}
+
+void HtmlPage::setImageSize(const std::string& url, render::Size size) {
+    PageContainer& c = impl_->container;
+    if (c.images.count(url)) {
+        return;
+    }
+    const auto before = c.imageSize(url);
+    c.sizes[url] = size;
+    if (c.imageSize(url) != before) {
+        impl_->laidOutFor.reset();
+    }
 }
 
 bool HtmlPage::hasImage(const std::string& url) const {

@@ -7,11 +7,13 @@
 #include "platform/net/DataRequest.h"
 #include "platform/net/MediaType.h"
 #include "platform/render/ImageCodec.h"
+#include "platform/render/PngHeader.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageScan.h"
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace {
 
@@ -53,6 +55,26 @@ NSOperationQueue& pageWorker() {
 
 } // namespace
 
+// Written on the main thread, read by the page worker while it parses.
+struct PageLoad::ArrivedImages {
+    std::mutex mutex;
+    HtmlPage::Images images; // null: could not be had
+    HtmlPage::ImageSizes sizes;
+
+    // The page takes them all; a failure takes back a size announced before.
+    void handTo(HtmlPage& page) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& [url, image] : images) {
+            if (!page.hasImage(url)) {
+                page.setImage(url, image);
+            }
+        }
+        for (auto& [url, size] : sizes) {
+            page.setImageSize(url, size);
+        }
+    }
+};
+
 std::shared_ptr<PageLoad> PageLoad::start(std::string url, double timeoutSeconds,
                                           render::Size viewport, Events events) {
     auto load =
@@ -63,7 +85,7 @@ std::shared_ptr<PageLoad> PageLoad::start(std::string url, double timeoutSeconds
 
 PageLoad::PageLoad(std::string url, double timeoutSeconds, render::Size viewport, Events events)
     : url_(std::move(url)), timeoutSeconds_(timeoutSeconds), viewport_(viewport),
-      events_(std::move(events)) {}
+      events_(std::move(events)), arrived_(std::make_shared<ArrivedImages>()) {}
 
 PageLoad::~PageLoad() {
     cancel();
@@ -193,11 +215,13 @@ void PageLoad::fetchStyleSheets(const std::vector<std::string>& urls) {
 }
 
 void PageLoad::parse() {
-    // The images that came so far are laid out with the page; later ones are handed over.
+    // The images that came before the layout are laid out with the page; later ones are
+    // handed over.
     onWorker<std::shared_ptr<HtmlPage>>(
         [html = html_, baseURL = baseURL_, sheets = sheets_, viewport = viewport_,
-         images = images_]() -> std::shared_ptr<HtmlPage> {
-            return HtmlPage::parse(*html, baseURL, sheets, viewport, images);
+         arrived = arrived_]() -> std::shared_ptr<HtmlPage> {
+            return HtmlPage::parse(*html, baseURL, sheets, viewport,
+                                   [&arrived](HtmlPage& page) { arrived->handTo(page); });
         },
         &PageLoad::parsed);
 }
@@ -210,12 +234,8 @@ void PageLoad::parsed(std::shared_ptr<HtmlPage> page) {
         fetchStyleSheets(missing);
         return;
     }
-    for (auto& [url, image] : images_) {
-        if (image && !page->hasImage(url)) {
-            page->setImage(url, image);
-        }
-    }
-    images_.clear();
+    arrived_->handTo(*page); // those that came after the worker's layout
+    arrived_.reset();        // later ones go to the page itself
     page_ = std::move(page);
     show();
 }
@@ -252,6 +272,17 @@ void PageLoad::fetchImages(const std::vector<std::string>& urls) {
                     self->imageDone(url, nullptr);
                     return;
                 }
+                // A PNG tells its size in its first bytes: the page is laid out with it now,
+                // while the pixels are decoded, so their arrival needs no new layout.
+                const auto size = render::pngSize(reply.body);
+                if (size && size->width <= render::kMaxImageSide &&
+                    size->height <= render::kMaxImageSide) {
+                    self->imageSized(
+                        url, {size->width / kPageImageScale, size->height / kPageImageScale});
+                    if (self->cancelled_) {
+                        return;
+                    }
+                }
                 // Decoding stays off the main thread; the result comes back to it.
                 BackgroundQueue::shared().post([weak, url, body = std::move(reply.body)] {
                     auto bitmap = render::decodeImage(body, kPageImageScale);
@@ -265,17 +296,29 @@ void PageLoad::fetchImages(const std::vector<std::string>& urls) {
     }
 }
 
+void PageLoad::imageSized(const std::string& url, render::Size size) {
+    if (!page_) {
+        std::lock_guard<std::mutex> lock(arrived_->mutex);
+        arrived_->sizes[url] = size;
+        return;
+    }
+    auto self = shared_from_this();
+    page_->setImageSize(url, size);
+    if (events_.imageArrived) {
+        events_.imageArrived();
+    }
+}
+
 void PageLoad::imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image) {
     auto self = shared_from_this();
     --imagesPending_;
     if (!page_) {
-        if (image) {
-            images_[url] = std::move(image); // the page takes it when it is parsed
-        }
+        std::lock_guard<std::mutex> lock(arrived_->mutex);
+        arrived_->images[url] = std::move(image);
         return;
     }
-    if (image) {
-        page_->setImage(url, std::move(image));
+    const bool shows = image != nullptr;
+    if (page_->setImage(url, std::move(image)) || shows) {
         if (events_.imageArrived) {
             events_.imageArrived();
         }

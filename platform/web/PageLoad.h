@@ -30,7 +30,8 @@ public:
     struct Events {
         // The page can be shown; the same page object gets its images later.
         std::function<void(const std::shared_ptr<HtmlPage>& page)> pageReady;
-        // An image of the shown page arrived: lay it out again.
+        // An image of the shown page, or the size it will have, arrived: lay the page out
+        // again and draw it.
         std::function<void()> imageArrived;
         // Once, after pageReady: the page and everything it named were fetched (images may
         // have failed).
@@ -71,6 +72,7 @@ private:
     void fetchStyleSheets(const std::vector<std::string>& urls);
     void show();
     void fetchImages(const std::vector<std::string>& urls);
+    void imageSized(const std::string& url, render::Size size);
     void imageDone(const std::string& url, std::shared_ptr<const render::Bitmap> image);
     void finishWhenComplete();
     void fail(const NetError& error);
@@ -92,6 +94,9 @@ private:
     size_t sheetsPending_ = 0;
     std::shared_ptr<HtmlPage> page_; // once shown
     std::set<std::string> imagesAsked_;
-    HtmlPage::Images images_; // arrived before the page was shown
+    // Images, or their sizes, that came before the page was shown: the page worker lays the
+    // page out with those there by then, the main thread hands over the later ones.
+    struct ArrivedImages;
+    std::shared_ptr<ArrivedImages> arrived_;
     size_t imagesPending_ = 0;
 };

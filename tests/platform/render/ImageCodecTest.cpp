@@ -145,6 +145,37 @@ TEST_F(ImageCodec, OpaquePicturesAreWrittenWithoutAlphaAndDecodeToTheSamePixels)
     }
 }
 
+// Pixel data damaged on its way is caught by its chunk's check value, whichever byte changed.
+TEST_F(ImageCodec, APNGWithDamagedPixelDataIsRefused) {
+    render::Bitmap source = testsupport::solidBitmap(16, 16, 0xFF000000);
+    for (size_t i = 0; i < source.argb.size(); ++i) {
+        source.argb[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8 & 0xffffff);
+    }
+    const std::string png = render::encodePNG(source);
+    const size_t idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    const size_t length = size_t(uint8_t(png[idat - 4])) << 24 |
+                          size_t(uint8_t(png[idat - 3])) << 16 |
+                          size_t(uint8_t(png[idat - 2])) << 8 | uint8_t(png[idat - 1]);
+    ASSERT_GT(length, 8u);
+    ASSERT_TRUE(render::decodeImage(png));
+    struct Case {
+        const char* what;
+        size_t at;
+    };
+    const Case cases[] = {
+        {"first compressed byte", idat + 4},
+        {"a byte in the middle", idat + 4 + length / 2},
+        {"last compressed byte (the stream's own checksum)", idat + 3 + length},
+        {"the chunk's check value", idat + 4 + length},
+    };
+    for (const Case& c : cases) {
+        std::string damaged = png;
+        damaged[c.at] = static_cast<char>(damaged[c.at] ^ 0x10);
+        EXPECT_FALSE(render::decodeImage(damaged)) << c.what;
+    }
+}
+
 TEST_F(ImageCodec, WritingToAMissingFolderFails) {
     auto canvas = render::Canvas::create(4, 4, 1);
     EXPECT_FALSE(canvas->writePNG((dir_ / "no" / "such" / "dir.png").string()));

@@ -197,6 +197,75 @@ TEST(HtmlPageImages, AMissingImageLeavesItsBox) {
     EXPECT_GE(c.find("After")->rect.y, 40);
 }
 
+// A picture's size may be known before its pixels: the page is laid out with it at once,
+// and pixels of that size need no new layout, while others (or none) do.
+struct AnnouncedSizeCase {
+    const char* name;
+    int arrivesW, arrivesH; // 0 × 0: the picture could not be had
+    bool laidOutAgain;
+};
+
+class HtmlPageAnnouncedSize : public testing::TestWithParam<AnnouncedSizeCase> {};
+
+TEST_P(HtmlPageAnnouncedSize, LaysTheBoxOutBeforeThePixels) {
+    const AnnouncedSizeCase& c = GetParam();
+    const std::string html = "<body style='margin:0'><img src='pic.png'><p>After</p></body>";
+    const std::string url = "http://example.test/dir/pic.png";
+    const double unsized = drawAll(*parse(html)).find("After")->rect.y;
+    auto page = HtmlPage::parse(html, kBase, {}, {320, 480}, [&](HtmlPage& p) {
+        p.setImageSize(url, {40, 30});
+    });
+    RecordingCanvas announced = drawAll(*page);
+    EXPECT_TRUE(announced.images.empty()); // no pixels yet
+    const double after = announced.find("After")->rect.y;
+    EXPECT_GE(after, 30 + 16);
+
+    const bool arrives = c.arrivesW > 0;
+    EXPECT_EQ(page->setImage(url, arrives ? bitmap(c.arrivesW, c.arrivesH) : nullptr),
+              c.laidOutAgain);
+    page->layout({320, 480});
+    RecordingCanvas drawn = drawAll(*page);
+    if (!arrives) {
+        EXPECT_TRUE(drawn.images.empty());
+        EXPECT_EQ(drawn.find("After")->rect.y, unsized);
+        return;
+    }
+    ASSERT_EQ(drawn.images.size(), 1u);
+    EXPECT_EQ(drawn.images[0].dest.w, c.arrivesW);
+    EXPECT_EQ(drawn.images[0].dest.h, c.arrivesH);
+    EXPECT_GE(drawn.find("After")->rect.y, c.arrivesH + 16);
+    if (!c.laidOutAgain) {
+        EXPECT_EQ(drawn.find("After")->rect.y, after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, HtmlPageAnnouncedSize,
+                         testing::Values(AnnouncedSizeCase{"AsAnnounced", 40, 30, false},
+                                         AnnouncedSizeCase{"OtherSize", 50, 60, true},
+                                         AnnouncedSizeCase{"Failed", 0, 0, true}),
+                         [](const testing::TestParamInfo<AnnouncedSizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(HtmlPageImages, ASizeAnnouncedOnAShownPageMovesWhatFollows) {
+    const std::string url = "http://example.test/dir/pic.png";
+    auto page = parse("<body style='margin:0'><img src='pic.png'><p>After</p></body>");
+    const double unsized = drawAll(*page).find("After")->rect.y;
+    page->setImageSize(url, {40, 30});
+    page->layout({320, 480});
+    EXPECT_GE(drawAll(*page).find("After")->rect.y, 30 + 16);
+    EXPECT_GT(drawAll(*page).find("After")->rect.y, unsized);
+
+    // Once the pixels are there, their size is the one that counts.
+    page->setImage(url, bitmap(20, 10));
+    page->setImageSize(url, {40, 300});
+    page->layout({320, 480});
+    RecordingCanvas drawn = drawAll(*page);
+    ASSERT_EQ(drawn.images.size(), 1u);
+    EXPECT_EQ(drawn.images[0].dest.h, 10);
+    EXPECT_LT(drawn.find("After")->rect.y, 300);
+}
+
 TEST(HtmlPageImages, PicturesAreNamedOnceWithAbsoluteAddresses) {
     auto page = parse("<style>div { background: url(../img/bg.png) }</style>"
                       "<img src='a.png'><img src='a.png'><div>x</div>"

@@ -83,4 +83,50 @@ TEST(PageScanTest, AgreesWithTheParse) {
     EXPECT_EQ(found.images, page->imageURLs());
 }
 
+// Markup whose tags the scan must read as the parser's tokenizer does: each page names the
+// same files to both.
+struct AgreementCase {
+    const char* name;
+    std::string html;
+};
+
+class PageScanAgreement : public testing::TestWithParam<AgreementCase> {};
+
+TEST_P(PageScanAgreement, NamesWhatTheParseNames) {
+    const std::string& html = GetParam().html;
+    const PageScan::Resources found = PageScan::scan(html, kBase);
+    auto page = HtmlPage::parse(html, kBase, {}, {320, 480});
+    EXPECT_EQ(found.styleSheets, page->missingStyleSheets());
+    EXPECT_EQ(found.images, page->imageURLs());
+    EXPECT_FALSE(found.images.empty() && found.styleSheets.empty()) << "a case with nothing named";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markup, PageScanAgreement,
+    testing::Values(
+        AgreementCase{"Comments",
+                      "<!-- a > b <img src=c1.png> --><img src=a.png><!--><img src=b.png>"
+                      "<!---><img src=c.png><!-- x --!><img src=d.png><!-- -> --> <img "
+                      "src=e.png><!-- > <link rel=stylesheet href=no.css>"},
+        AgreementCase{"RawText",
+                      "<title><img src=t.png></title><script>var s = '<img src=s.png>';</script>"
+                      "<style>/* <link rel=stylesheet href=x.css> */</style><textarea><img "
+                      "src=ta.png></textarea><SCRIPT>'</scripts><img src=s2.png>'</SCRIPT >"
+                      "<img src=real.png>"},
+        AgreementCase{"Declarations", "<!DOCTYPE html><?xml <img src=p.png>?><![CDATA[<img "
+                                      "src=c.png>]]><img src=a.png></ <img src=b.png>><img "
+                                      "src=z.png>"},
+        AgreementCase{"CaseAndRepeats", "<LINK REL=stylesheet HREF=S.css><IMG SRC='A.png'><img "
+                                        "src=first.png src=second.png><link rel=Stylesheet "
+                                        "href=not.css><img alt src = \"spaced.png\" title='x>y'>"},
+        AgreementCase{"CharacterReferences",
+                      "<img src='a.png?x=1&amp;y=2'><link rel=stylesheet href=&quot;q.css><img "
+                      "src=&#98;.png>"},
+        AgreementCase{"ImageIsImg", "<image src=i.png><img/src=slash.png><img src=self.png/>"},
+        AgreementCase{"CutShort", "<img src=a.png><img src='b.png"},
+        AgreementCase{"Unclosed", "<img src=a.png><img src=b.png"},
+        AgreementCase{"UnclosedValue", "<img src=a.png><img alt='x <img src=c.png> <link "
+                                       "rel=stylesheet href=d.css>"}),
+    [](const testing::TestParamInfo<AgreementCase>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,33 @@ TEST_F(UIWebViewTest, AMissingImageDoesNotFailThePage) {
     EXPECT_GE(c.find("After")->rect.y, 50);
 }
 
+// A PNG's header gives its size before it is decoded; one that then fails to decode takes
+// its size back, whether it fails before the page is shown or after.
+TEST_F(UIWebViewTest, APictureWithAGoodHeaderThatFailsToDecodeLeavesNoBox) {
+    std::string damaged = PageServer::png(40, 300);
+    const size_t data = damaged.find("IDAT");
+    ASSERT_NE(data, std::string::npos);
+    damaged[data + 6] = static_cast<char>(damaged[data + 6] ^ 0x5a); // its check fails
+    server.set("/page.html", {200, "text/html",
+                              "<html><head><title>Damaged</title></head><body style='margin:0'>"
+                              "<img src='early.png'><img src='late.png'><p>After</p></body>"
+                              "</html>"});
+    server.set("/early.png", {200, "image/png", damaged});
+    PageServer::Reply late{200, "image/png", damaged};
+    late.held = true;
+    server.set("/late.png", late);
+    load(server.url("/page.html"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pageTitle() == "Damaged"; }, 15));
+    server.release();
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish"}));
+    RecordingCanvas c = drawn();
+    EXPECT_TRUE(c.images.empty());
+    ASSERT_NE(c.find("After"), nullptr);
+    EXPECT_LT(c.find("After")->rect.y, 100);
+    EXPECT_LT(web->pageHeight(), 416 + 1);
+}
+
 TEST_F(UIWebViewTest, PageImagesMayBeJpeg) {
     server.set("/page.html", {200, "text/html",
                               "<body style='margin:0'><img src='photo.jpg'><img src='cut.jpg'>"
@@ -319,6 +347,43 @@ TEST_F(UIWebViewTest, OtherLinksLoadNothingHere) {
     RunLoop::main().runUntil([] { return false; }, 0.05);
     EXPECT_EQ(recorder->events.size(), 2u);
     EXPECT_EQ(device.device().urls(), std::vector<std::string>{"cydia://package/x"});
+}
+
+// The colour of one device pixel, 0xAARRGGBB premultiplied.
+uint32_t pixelAt(render::Canvas& canvas, int x, int y) {
+    int width = 0, height = 0, stride = 0;
+    const unsigned char* pixels = canvas.pixels(width, height, stride);
+    uint32_t argb = 0;
+    std::memcpy(&argb, pixels + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+    return argb;
+}
+
+// A picture that comes after the page is on the screen shows on the next frame, also where
+// an opaque view around the web view keeps its drawing between frames.
+TEST_F(UIWebViewTest, APictureArrivingAfterThePageIsShownIsDrawn) {
+    server.set("/page.html", {200, "text/html",
+                              "<html><head><title>Held</title></head><body style='margin:0'>"
+                              "<img src='pic.png' width=40 height=30></body></html>"});
+    PageServer::Reply picture{200, "image/png", PageServer::png(40, 30)};
+    picture.held = true;
+    server.set("/pic.png", picture);
+    auto window = UIWindow::initWithFrame(CGRectMake(0, 0, 320, 480));
+    auto holder = UIView::initWithFrame(CGRectMake(0, 0, 320, 480));
+    holder->setBackgroundColor(UIColor::whiteColor());
+    window->addSubview(holder);
+    holder->addSubview(web);
+    load(server.url("/page.html"));
+    ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->pageTitle() == "Held"; }, 15));
+
+    auto screen = render::Canvas::create(320, 480, 2);
+    window->render(*screen);
+    EXPECT_EQ(pixelAt(*screen, 20, 20), 0xFFFFFFFFu); // the page's white, no picture yet
+    server.release();
+    ASSERT_TRUE(waitForEnds(1));
+    EXPECT_EQ(recorder->events.back(), "finish");
+    window->render(*screen);
+    EXPECT_EQ(pixelAt(*screen, 20, 20), 0xFF339933u);
+    EXPECT_EQ(pixelAt(*screen, 100, 20), 0xFFFFFFFFu);
 }
 
 TEST_F(UIWebViewTest, ALongPageScrollsByDragAndWheelWithinItsLength) {
