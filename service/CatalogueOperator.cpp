@@ -2,6 +2,7 @@
 
 #include "platform/foundation/PercentEscapes.h"
 #include "service/CatalogueStore.h"
+#include "service/ToneImporter.h"
 
 #include <cstdio>
 #include <memory>
@@ -35,10 +36,6 @@ std::string utc(int64_t seconds, const char* format) {
 // Client bytes that could break the line or drive the terminal, as %XX.
 std::string printable(const std::string& text) {
     return percentEscaped(text, PercentAllowed::printable());
-}
-
-bool isPlainFileName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
 } // namespace
@@ -87,16 +84,9 @@ int CatalogueOperator::remove(const fs::path& db, const fs::path& filesDir, int3
     }
     // Files go only after the row, so a failure never leaves a row without its file.
     int status = 0;
-    for (const auto& file : {removed->file, removed->icon}) {
-        if (!isPlainFileName(file) || store->fileInUse(file, removed->id))
-            continue;
-        std::error_code ec;
-        fs::remove(filesDir / file, ec);
-        if (ec) {
-            err << "chimora-catalogue: could not delete " << (filesDir / file).string() << ": "
-                << ec.message() << "\n";
-            status = 1;
-        }
+    for (const auto& problem : ToneImporter(filesDir).dropUnused(*store, *removed)) {
+        err << "chimora-catalogue: " << problem << "\n";
+        status = 1;
     }
     out << "removed tone " << removed->id << " \"" << removed->name << "\"\n";
     return status;

@@ -5,7 +5,10 @@
 #include "service/ToneImporter.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -95,17 +98,71 @@ std::vector<ToneFile::Note> melody(Random& rng) {
     return out;
 }
 
+// A fresh folder the new tones are made in; gone with whatever is left in it.
+class StagingFolder {
+public:
+    explicit StagingFolder(const std::filesystem::path& parent) {
+        std::string pattern = (parent / ".staging-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a folder in " + parent.string() + ": " +
+                                     std::strerror(errno));
+        path_ = pattern;
+    }
+    ~StagingFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Files moved into the served folder; removed unless their rows were committed.
+class Placed {
+public:
+    ~Placed() {
+        std::error_code ec;
+        for (const auto& path : paths_)
+            std::filesystem::remove(path, ec);
+    }
+    void add(const std::vector<std::filesystem::path>& paths) {
+        paths_.insert(paths_.end(), paths.begin(), paths.end());
+    }
+    void keep() { paths_.clear(); }
+
+private:
+    std::vector<std::filesystem::path> paths_;
+};
+
 } // namespace
 
-void CatalogueSeeder::seed(CatalogueStore& store, const std::filesystem::path& filesDir,
-                           const Options& options) {
+std::vector<std::string> CatalogueSeeder::seed(CatalogueStore& store,
+                                               const std::filesystem::path& filesDir,
+                                               const Options& options) {
     if (options.count < 0)
         throw std::runtime_error("count must not be negative");
+    try {
+        return replaceTones(store, filesDir, options);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("seeding failed, the catalogue is unchanged: ") +
+                                 e.what());
+    }
+}
+
+std::vector<std::string> CatalogueSeeder::replaceTones(CatalogueStore& store,
+                                                       const std::filesystem::path& filesDir,
+                                                       const Options& options) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::create_directories(filesDir, ec);
+    fs::create_directories(filesDir, ec);
     if (ec)
         throw std::runtime_error("cannot create " + filesDir.string() + ": " + ec.message());
-    const ToneImporter importer(filesDir);
+    // Inside the files folder, so moving a file in is a rename on the same file system.
+    const StagingFolder staging(filesDir);
+    const ToneImporter staged(staging.path());
     Random rng(options.seed);
     std::set<std::string> used;
     std::vector<Tone> tones;
@@ -130,37 +187,52 @@ void CatalogueSeeder::seed(CatalogueStore& store, const std::filesystem::path& f
         look.background = rng.pick(kBackgrounds);
         look.foreground = rng.pick(kForegrounds);
         look.shape = static_cast<IconPainter::Shape>(rng.below(6));
-        importer.writeFiles(
-            t,
-            [&](const std::filesystem::path& path) {
-                return ToneFile::writeMelody(path, notes, wave);
-            },
-            look);
+        staged.writeFiles(
+            t, [&](const fs::path& path) { return options.writeSound(path, notes, wave); }, look);
         tones.push_back(std::move(t));
     }
-    IconPainter::paint(filesDir / "app.png", {0x171722, 0x58a230, IconPainter::Shape::Note});
+    const fs::path appIcon = staging.path() / "app.png";
+    if (!IconPainter::paint(appIcon, {0x171722, 0x58a230, IconPainter::Shape::Note}))
+        throw std::runtime_error("cannot write " + appIcon.string());
 
-    auto old = store.allTones();
+    const ToneImporter target(filesDir);
+    std::vector<Tone> old;
+    Placed placed;
     store.transaction([&] {
+        // Read under the write lock: a tone added meanwhile is replaced, files and all.
+        old = store.allTones();
+        for (auto& t : tones)
+            placed.add(target.place(store, t, staging.path()));
         store.removeAllTones();
         for (const auto& t : tones)
             store.addTone(t);
+        writeConfig(store);
     });
-    // Files of replaced tones that the new set did not overwrite are dropped.
-    std::set<std::string> keep;
-    for (const auto& t : tones) {
-        keep.insert(t.file);
-        keep.insert(t.icon);
+    placed.keep();
+
+    // The new catalogue is served from here on: what fails now is only left over.
+    std::vector<std::string> problems;
+    // A rename swaps the whole file, so a reader gets the old icon or the new one.
+    fs::rename(appIcon, filesDir / "app.png", ec);
+    if (ec)
+        problems.push_back("could not replace " + (filesDir / "app.png").string() + ": " +
+                           ec.message());
+    try {
+        for (const auto& t : old) {
+            auto dropped = target.dropUnused(store, t);
+            problems.insert(problems.end(), dropped.begin(), dropped.end());
+        }
+    } catch (const std::exception& e) {
+        problems.push_back(std::string("could not delete the replaced tones' files: ") + e.what());
     }
-    for (const auto& t : old) {
-        for (const auto& f : {t.file, t.icon})
-            if (!f.empty() && !keep.count(f))
-                std::filesystem::remove(filesDir / f, ec);
-    }
-    seedConfig(store);
+    return problems;
 }
 
 void CatalogueSeeder::seedConfig(CatalogueStore& store) {
+    store.transaction([&] { writeConfig(store); });
+}
+
+void CatalogueSeeder::writeConfig(CatalogueStore& store) {
     static const std::array<std::pair<const char*, const char*>, 14> kConfig = {{
         {"UPID_SHARE_TEXT_EN", "I give my chats their own sound with Chimora: short, free message "
                                "tones in five categories. Try it!"},
@@ -180,10 +252,8 @@ void CatalogueSeeder::seedConfig(CatalogueStore& store) {
         {"UPID_RECOMMANDED_APP_ICON_URL", "{{base}}icons/app.png"},
         {"UPID_RECOMMANDED_APP_URL", "cydia://package/com.chimora.pro"},
     }};
-    store.transaction([&] {
-        for (const auto& [key, value] : kConfig)
-            store.setConfig(key, value);
-    });
+    for (const auto& [key, value] : kConfig)
+        store.setConfig(key, value);
 }
 
 } // namespace chimora::service

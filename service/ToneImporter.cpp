@@ -28,6 +28,11 @@ private:
     std::vector<fs::path> paths_;
 };
 
+// A name the row may carry that stays inside the files folder.
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 bool copyFile(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
@@ -43,8 +48,7 @@ void ToneImporter::writeFiles(Tone& tone, const SoundWriter& sound, const IconSo
     fs::create_directories(filesDir_, ec);
     if (ec)
         throw ImportError("cannot create " + filesDir_.string() + ": " + ec.message());
-    const std::string file = std::to_string(tone.id) + ".caf";
-    const std::string iconFile = std::to_string(tone.id) + ".png";
+    const auto [file, iconFile] = fileNames(tone.id);
     const fs::path soundPath = filesDir_ / file;
     const fs::path iconPath = filesDir_ / iconFile;
 
@@ -78,17 +82,73 @@ Tone ToneImporter::add(CatalogueStore& store, Tone draft, const fs::path& source
     WrittenFiles written;
     Tone added = store.addNewTone(std::move(draft), [&](Tone& tone) {
         // A file another tone names would be overwritten: refuse rather than lose it.
-        for (const std::string& name :
-             {std::to_string(tone.id) + ".caf", std::to_string(tone.id) + ".png"}) {
-            if (store.fileInUse(name, tone.id))
-                throw ImportError(name + " is already used by another tone");
-        }
+        if (auto used = usedName(store, fileNames(tone.id), tone.id))
+            throw ImportError(*used + " is already used by another tone");
         writeFiles(tone, copyOf(source), icon);
         written.add(filesDir_ / tone.file);
         written.add(filesDir_ / tone.icon);
     });
     written.keep();
     return added;
+}
+
+std::vector<fs::path> ToneImporter::place(CatalogueStore& store, Tone& tone,
+                                          const fs::path& staged) const {
+    constexpr int kAttempts = 1000;
+    const FileNames from = fileNames(tone.id);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const FileNames to = fileNames(tone.id, attempt);
+        std::error_code ec;
+        // Every current tone counts, its own old row too: the old rows stay served until
+        // the new ones are committed.
+        if (usedName(store, to, 0) || fs::exists(filesDir_ / to.sound, ec) ||
+            fs::exists(filesDir_ / to.icon, ec))
+            continue;
+        WrittenFiles moved;
+        for (const auto& [source, target] :
+             {std::pair{from.sound, to.sound}, {from.icon, to.icon}}) {
+            fs::rename(staged / source, filesDir_ / target, ec);
+            if (ec)
+                throw ImportError("cannot move " + (staged / source).string() + " to " +
+                                  (filesDir_ / target).string() + ": " + ec.message());
+            moved.add(filesDir_ / target);
+        }
+        moved.keep();
+        tone.file = to.sound;
+        tone.icon = to.icon;
+        return {filesDir_ / to.sound, filesDir_ / to.icon};
+    }
+    throw ImportError("no free file name for tone " + std::to_string(tone.id));
+}
+
+std::vector<std::string> ToneImporter::dropUnused(CatalogueStore& store, const Tone& gone) const {
+    std::vector<std::string> problems;
+    store.transaction([&] {
+        for (const auto& file : {gone.file, gone.icon}) {
+            if (!isPlainFileName(file) || store.fileInUse(file, 0))
+                continue;
+            std::error_code ec;
+            fs::remove(filesDir_ / file, ec);
+            if (ec)
+                problems.push_back("could not delete " + (filesDir_ / file).string() + ": " +
+                                   ec.message());
+        }
+    });
+    return problems;
+}
+
+ToneImporter::FileNames ToneImporter::fileNames(int32_t id, int attempt) {
+    const std::string stem =
+        std::to_string(id) + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+    return {stem + ".caf", stem + ".png"};
+}
+
+std::optional<std::string> ToneImporter::usedName(CatalogueStore& store, const FileNames& names,
+                                                  int32_t exceptId) {
+    for (const std::string* name : {&names.sound, &names.icon})
+        if (store.fileInUse(*name, exceptId))
+            return *name;
+    return std::nullopt;
 }
 
 std::string ToneImporter::toneName(std::string name) {

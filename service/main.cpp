@@ -64,7 +64,9 @@ const char* const kSeedHelp = R"(usage: chimora-catalogue seed [--count N] [--se
 
 Fills the catalogue with N synthesized demo tones and drawn icons, and sets the online
 parameters. The same seed always gives the same catalogue. A catalogue that already has
-tones is left alone unless --force is given: then every tone is replaced.
+tones is left alone unless --force is given: then every tone is replaced, all at once
+for a running serve; should anything fail first, the catalogue and its files stay as they
+were and the command exits non-zero.
   --count N   number of tones (default 60)
   --seed S    seed of the generator (default 1)
   --time T    newest possible tone time, seconds since 1970 (default 1735689600)
@@ -257,9 +259,11 @@ int seed(int argc, char** argv) {
                   << existing << " tone(s); seed --force replaces them\n";
         return 1;
     }
-    CatalogueSeeder::seed(*store, filesDirFrom(a), o);
+    const auto leftovers = CatalogueSeeder::seed(*store, filesDirFrom(a), o);
     std::cout << "seeded " << o.count << " tones into " << dbPathFrom(a).string() << "\n";
-    return 0;
+    for (const auto& problem : leftovers)
+        std::cerr << "chimora-catalogue: " << problem << "\n";
+    return leftovers.empty() ? 0 : 1;
 }
 
 int add(int argc, char** argv) {
