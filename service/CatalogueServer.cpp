@@ -289,10 +289,25 @@ public:
         auto t = id ? store->tone(*id) : std::nullopt;
         if (!t)
             return replyError(res, 404, "no such tone file");
-        auto data = readFile(filesDir / t->file);
+        auto data = toneFile(*t, &Tone::file);
         if (!data)
             return replyError(res, 404, "tone file missing");
         sendBytes(req, res, std::move(*data), "audio/x-caf");
+    }
+
+    // A replaced catalogue deletes its old files once the new rows are committed: a file
+    // gone under a row read just before is looked for again under the tone's new row.
+    std::optional<std::string> toneFile(Tone tone, std::string Tone::*member) {
+        for (;;) {
+            if ((tone.*member).empty())
+                return std::nullopt;
+            if (auto data = readFile(filesDir / (tone.*member)))
+                return data;
+            auto now = store->tone(tone.id);
+            if (!now || (*now).*member == tone.*member)
+                return std::nullopt;
+            tone = std::move(*now);
+        }
     }
 
     void icon(const httplib::Request& req, httplib::Response& res) {
@@ -301,8 +316,8 @@ public:
         if (name == "app.png") {
             data = readFile(filesDir / "app.png");
         } else if (auto id = idFromFileName(name, ".png")) {
-            if (auto t = store->tone(*id); t && !t->icon.empty())
-                data = readFile(filesDir / t->icon);
+            if (auto t = store->tone(*id))
+                data = toneFile(std::move(*t), &Tone::icon);
         }
         if (!data)
             return replyError(res, 404, "no such icon");
