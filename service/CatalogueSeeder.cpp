@@ -1,5 +1,6 @@
 #include "service/CatalogueSeeder.h"
 
+#include "platform/foundation/IntegerText.h"
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
 #include "service/ToneImporter.h"
@@ -13,6 +14,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace chimora::service {
 
@@ -98,11 +102,14 @@ std::vector<ToneFile::Note> melody(Random& rng) {
     return out;
 }
 
-// A fresh folder the new tones are made in; gone with whatever is left in it.
+// A fresh folder the new tones are made in; gone with whatever is left in it. Its name
+// carries the process's id, so that folders left by a killed seeding can be told from those
+// of one still running.
 class StagingFolder {
 public:
     explicit StagingFolder(const std::filesystem::path& parent) {
-        std::string pattern = (parent / ".staging-XXXXXX").string();
+        sweep(parent);
+        std::string pattern = (parent / (kPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data()))
             throw std::runtime_error("cannot create a folder in " + parent.string() + ": " +
                                      std::strerror(errno));
@@ -117,6 +124,24 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    static constexpr const char* kPrefix = ".staging-";
+
+    static void sweep(const std::filesystem::path& parent) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(parent, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.rfind(kPrefix, 0) != 0)
+                continue;
+            const auto dash = name.find('-', std::strlen(kPrefix));
+            const auto pid =
+                parseInteger<pid_t>(name.substr(std::strlen(kPrefix), dash - std::strlen(kPrefix)));
+            std::error_code removed;
+            if (pid && *pid > 0 && kill(*pid, 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(it->path(), removed);
+        }
+    }
+
     std::filesystem::path path_;
 };
 

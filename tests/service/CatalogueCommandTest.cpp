@@ -4,12 +4,14 @@
 #include "tests/service/ServiceHttp.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <regex>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -32,7 +34,8 @@ struct Outcome {
 };
 
 // Starts the program with its output on a pipe; answers the child's pid and the read end.
-pid_t spawn(const std::vector<std::string>& args, int& readFd) {
+pid_t spawn(const std::vector<std::string>& args, int& readFd,
+            const std::string& program = CHIMORA_CATALOGUE_PROGRAM) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
@@ -42,8 +45,8 @@ pid_t spawn(const std::vector<std::string>& args, int& readFd) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<char*> argv;
-    std::string program = CHIMORA_CATALOGUE_PROGRAM;
-    argv.push_back(program.data());
+    std::string name = program;
+    argv.push_back(name.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy)
         argv.push_back(a.data());
@@ -57,10 +60,12 @@ pid_t spawn(const std::vector<std::string>& args, int& readFd) {
     return pid;
 }
 
-Outcome run(const std::vector<std::string>& args) {
+// `program` may be a launcher that runs the catalogue program itself.
+Outcome run(const std::vector<std::string>& args,
+            const std::string& program = CHIMORA_CATALOGUE_PROGRAM) {
     Outcome r;
     int fd = -1;
-    pid_t pid = spawn(args, fd);
+    pid_t pid = spawn(args, fd, program);
     if (pid < 0)
         return r;
     char buf[4096];
@@ -225,6 +230,75 @@ TEST_F(CatalogueCommandTest, SeedFillsOnlyAnEmptyCatalogueUnlessForced) {
     EXPECT_EQ(CatalogueStore(db_).allTones().size(), 3u);
     ASSERT_EQ(run({"seed", "--count", "5", "--force", "--db", db_}).status, 0);
     EXPECT_EQ(CatalogueStore(db_).allTones().size(), 5u);
+}
+
+// Top-level files with their bytes: what the service serves from.
+std::map<std::string, std::string> servedFiles(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.is_regular_file())
+            out[entry.path().filename().string()] = fileBytes(entry.path().string());
+    return out;
+}
+
+TEST_F(CatalogueCommandTest, ASeedThatFailsHalfWayLeavesTheCatalogueAsItWas) {
+    struct Case {
+        const char* why;
+        bool killed; // by the file size limit, half way through a tone file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"killed while writing", true, ""},
+        {"a row refused", false, "disk is full"},
+    };
+    const auto files = dir_ / "cat" / "files";
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(dir_ / "cat");
+        ASSERT_EQ(run({"seed", "--count", "4", "--seed", "3", "--db", db_}).status, 0);
+        const auto before = CatalogueStore(db_).allTones();
+        const auto filesBefore = servedFiles(files);
+        Outcome r;
+        if (c.killed) {
+            r = run({"--fsize=40000", CHIMORA_CATALOGUE_PROGRAM, "seed", "--force", "--count", "8",
+                     "--seed", "4", "--db", db_},
+                    "/usr/bin/prlimit");
+        } else {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   "CREATE TRIGGER refuse BEFORE INSERT ON tones WHEN (SELECT "
+                                   "COUNT(*) FROM tones) >= 2 BEGIN SELECT RAISE(ABORT, 'disk "
+                                   "is full'); END",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            r = run({"seed", "--force", "--count", "8", "--seed", "4", "--db", db_});
+        }
+        EXPECT_NE(r.status, 0) << c.why << ": " << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.why << ": " << r.out;
+        const auto after = CatalogueStore(db_).allTones();
+        ASSERT_EQ(after.size(), before.size()) << c.why;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_TRUE(after[i].id == before[i].id && after[i].file == before[i].file &&
+                        after[i].icon == before[i].icon)
+                << c.why;
+        EXPECT_TRUE(servedFiles(files) == filesBefore) << c.why;
+
+        // The next seeding sweeps up what a killed one left aside.
+        if (!c.killed) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(db_.c_str(), &db), SQLITE_OK);
+            sqlite3_exec(db, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        ASSERT_EQ(run({"seed", "--force", "--count", "3", "--db", db_}).status, 0) << c.why;
+        std::set<std::string> named = {"app.png"}, present;
+        for (const auto& t : CatalogueStore(db_).allTones())
+            named.insert({t.file, t.icon});
+        for (const auto& entry : std::filesystem::directory_iterator(files))
+            present.insert(entry.path().filename().string());
+        EXPECT_EQ(present, named) << c.why;
+    }
 }
 
 TEST_F(CatalogueCommandTest, OptionValuesAfterAnEqualsSignOrAsTheNextArgumentAlike) {
