@@ -4,6 +4,7 @@
 #include "service/IconPainter.h"
 #include "service/ToneFile.h"
 #include "service/ToneImporter.h"
+#include "service/WrittenFiles.h"
 
 #include <array>
 #include <cerrno>
@@ -145,23 +146,6 @@ private:
     std::filesystem::path path_;
 };
 
-// Files moved into the served folder; removed unless their rows were committed.
-class Placed {
-public:
-    ~Placed() {
-        std::error_code ec;
-        for (const auto& path : paths_)
-            std::filesystem::remove(path, ec);
-    }
-    void add(const std::vector<std::filesystem::path>& paths) {
-        paths_.insert(paths_.end(), paths.begin(), paths.end());
-    }
-    void keep() { paths_.clear(); }
-
-private:
-    std::vector<std::filesystem::path> paths_;
-};
-
 } // namespace
 
 std::vector<std::string> CatalogueSeeder::seed(CatalogueStore& store,
@@ -222,7 +206,8 @@ std::vector<std::string> CatalogueSeeder::replaceTones(CatalogueStore& store,
 
     const ToneImporter target(filesDir);
     std::vector<Tone> old;
-    Placed placed;
+    // Moved into the served folder: removed unless their rows are committed.
+    WrittenFiles placed;
     store.transaction([&] {
         // Read under the write lock: a tone added meanwhile is replaced, files and all.
         old = store.allTones();

@@ -1,6 +1,7 @@
 #include "service/ToneImporter.h"
 
 #include "service/ToneFile.h"
+#include "service/WrittenFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,21 +13,6 @@ namespace chimora::service {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Removes the files it was given unless released: a failed import leaves nothing behind.
-class WrittenFiles {
-public:
-    ~WrittenFiles() {
-        std::error_code ec;
-        for (const auto& path : paths_)
-            fs::remove(path, ec);
-    }
-    void add(fs::path path) { paths_.push_back(std::move(path)); }
-    void keep() { paths_.clear(); }
-
-private:
-    std::vector<fs::path> paths_;
-};
 
 // A name the row may carry that stays inside the files folder.
 bool isPlainFileName(const std::string& name) {
