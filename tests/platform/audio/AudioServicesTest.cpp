@@ -145,12 +145,16 @@ TEST_F(SystemSound, ReplacedFileIsReadAgainForANewId) {
     const std::string path = tone("d.caf");
     SystemSoundID before = 0, after = 0;
     ASSERT_EQ(AudioServicesCreateSystemSoundID(NSURL::fileURLWithPath(path), &before), 0);
+    // Decoded before the file changes: until then the worker reads whatever the path holds.
+    ASSERT_TRUE(waitUntilIdle());
+    const uint64_t voices = platform::systemSoundVoicesStartedForTesting();
     dev.writeFile(path, "no longer a sound");
     EXPECT_EQ(AudioServicesCreateSystemSoundID(NSURL::fileURLWithPath(path), &after),
               kAudioServicesSystemSoundUnspecifiedError);
     // The id made earlier still holds the sound it was made from.
     AudioServicesPlaySystemSound(before);
     EXPECT_EQ(dev.device().sounds().size(), 1u);
+    EXPECT_EQ(platform::systemSoundVoicesStartedForTesting(), voices + 1);
 }
 
 // Decoding happens on the worker: creation and plays never wait for it.
