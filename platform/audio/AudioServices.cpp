@@ -4,7 +4,7 @@
 #include "platform/audio/AudioServices+Testing.h"
 #include "platform/audio/SoundDecoder.h"
 #include "platform/foundation/DeviceHost.h"
-#include "platform/foundation/NSOperation.h"
+#include "platform/foundation/NSBlockOperation.h"
 #include "platform/foundation/NSOperationQueue.h"
 
 #include <atomic>
@@ -58,18 +58,6 @@ Registry& registry() {
     static Registry* r = new Registry();
     return *r;
 }
-
-class DecodeWork final : public NSOperation {
-public:
-    explicit DecodeWork(std::function<void()> body) : body_(std::move(body)) {}
-    void main() override {
-        body_();
-        body_ = nullptr; // what it holds goes before the operation counts as finished
-    }
-
-private:
-    std::function<void()> body_;
-};
 
 // Decoding and converting a tone takes tens of milliseconds: one worker does them in turn,
 // off the main thread. Never destroyed, like the page worker.
@@ -157,9 +145,8 @@ OSStatus AudioServicesCreateSystemSoundID(const NSURL& fileURL, SystemSoundID* o
         *outID = id;
     }
     if (fresh) {
-        auto work =
-            std::make_shared<DecodeWork>([&r, load, path = *file] { decode(r, load, path); });
-        decodeWorker().addOperation(std::move(work));
+        decodeWorker().addOperation(NSBlockOperation::blockOperationWithBlock(
+            [&r, load, path = *file] { decode(r, load, path); }));
     }
     return kAudioServicesNoError;
 }
