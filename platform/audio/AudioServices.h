@@ -14,9 +14,11 @@ constexpr OSStatus kAudioServicesSystemSoundUnspecifiedError = -1500;
 constexpr OSStatus kAudioServicesBadSpecifierError =
     0x73706563; // the four-char code of a bad specifier
 
-// All three are safe from any thread and return at once: none of them decodes a sound.
-// A sound's samples are decoded and brought to the output's format on one audio worker
-// thread, once for every id of an unchanged file (same path, modification time and size).
+// All three are safe from any thread and return at once: none waits for a decode, and the
+// most any does with the file is read its header. A sound's samples are decoded and brought to
+// the output's format on one audio worker thread, once for all the ids of an unchanged file
+// (same path, modification time and size) while any of them lives. A decode in flight counts
+// as activity for the run loop's idle test; the worker is left running when the program exits.
 //
 // Checks the file now by reading its header only, so that a missing or unreadable file, or one
 // that is not a sound the device can decode, fails here and nothing is registered. On success
