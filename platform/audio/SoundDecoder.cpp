@@ -95,6 +95,27 @@ std::shared_ptr<const DecodedSound> readAll(SNDFILE* file, const SF_INFO& info,
 
 } // namespace
 
+std::optional<SoundFileInfo> SoundDecoder::probeFile(const std::filesystem::path& path,
+                                                     std::string* error) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) {
+        setError(error, sf_strerror(nullptr));
+        return std::nullopt;
+    }
+    sf_close(file);
+    if (info.channels <= 0 || info.samplerate <= 0) {
+        setError(error, "no audio channels");
+        return std::nullopt;
+    }
+    // The decode would refuse it too; a header that understates its length is caught there.
+    if (info.frames > sf_count_t(DecodedSound::kMaxSamples / size_t(info.channels))) {
+        setError(error, "sound too long");
+        return std::nullopt;
+    }
+    return SoundFileInfo{{info.samplerate, info.channels}, (long long)(info.frames)};
+}
+
 std::shared_ptr<const DecodedSound> SoundDecoder::decodeFile(const std::filesystem::path& path,
                                                              std::string* error) {
     SF_INFO info{};

@@ -1,5 +1,6 @@
 #include "platform/web/PageLoad.h"
 
+#include "platform/foundation/NSBlockOperation.h"
 #include "platform/foundation/NSOperation.h"
 #include "platform/foundation/NSOperationQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -28,19 +29,6 @@ constexpr const char* kAcceptEncoding = "Accept-Encoding: gzip, deflate";
 
 // A page's pixel is one point, as on the device's web view.
 constexpr double kPageImageScale = 1;
-
-// Work of one load on the page worker.
-class PageWork final : public NSOperation {
-public:
-    explicit PageWork(std::function<void()> body) : body_(std::move(body)) {}
-    void main() override {
-        body_();
-        body_ = nullptr; // what it holds goes before the operation counts as finished
-    }
-
-private:
-    std::function<void()> body_;
-};
 
 // Parsing and laying out pages, one at a time: each thread that measures text opens its
 // own fonts, so one long-lived worker does it all. Never destroyed, like the network's.
@@ -163,7 +151,7 @@ void PageLoad::pageArrived(std::string baseURL, std::string html) {
 
 template <typename Result>
 void PageLoad::onWorker(std::function<Result()> work, void (PageLoad::*done)(Result)) {
-    auto operation = std::make_shared<PageWork>(
+    auto operation = NSBlockOperation::blockOperationWithBlock(
         [weak = weak_from_this(), work = std::move(work), done]() mutable {
             auto result = std::make_shared<Result>(work());
             dispatchMain([weak, result, done] {

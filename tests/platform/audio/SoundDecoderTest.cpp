@@ -1,5 +1,7 @@
 #include "platform/audio/SoundDecoder.h"
 
+#include "tests/platform/audio/ToneFile.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -38,6 +40,34 @@ TEST(SoundDecoder, SamplesThatAreNoNumberBecomeSilence) {
     ASSERT_TRUE(sound) << error;
     const std::vector<float> expected = {0.25f, 0.0f, 0.0f, -0.5f, 0.0f};
     EXPECT_EQ(sound->samples, expected);
+}
+
+TEST(SoundDecoder, ProbeReadsTheHeaderOfEachContainer) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("chimora-probe-" + std::to_string(::getpid()));
+    const struct {
+        const char* name;
+        audiotest::ToneFormat format;
+        int rate;
+        int channels;
+    } cases[] = {
+        {"a.caf", audiotest::ToneFormat::Caf, 8000, 1},
+        {"b.wav", audiotest::ToneFormat::Wav, 22050, 2},
+        {"c.aiff", audiotest::ToneFormat::Aiff, 44100, 1},
+    };
+    for (const auto& c : cases) {
+        const auto file = dir / c.name;
+        ASSERT_TRUE(audiotest::writeTone(file, 0.5, c.rate, c.channels, c.format)) << c.name;
+        std::string error;
+        const auto info = SoundDecoder::probeFile(file, &error);
+        ASSERT_TRUE(info) << c.name << ": " << error;
+        EXPECT_EQ(info->format, (platform::AudioFormat{c.rate, c.channels})) << c.name;
+        EXPECT_EQ(info->frames, c.rate / 2) << c.name;
+    }
+    std::string error;
+    EXPECT_FALSE(SoundDecoder::probeFile(dir / "missing.caf", &error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

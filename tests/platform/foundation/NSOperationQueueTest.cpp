@@ -1,4 +1,5 @@
 #include "platform/foundation/NSOperationQueue.h"
+#include "platform/foundation/NSBlockOperation.h"
 #include "platform/foundation/NSOperation.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -131,6 +132,25 @@ TEST(NSOperationQueue, DestructionFinishesTheRunningAndDropsTheWaiting) {
     EXPECT_FALSE(waiting->started);
     EXPECT_TRUE(waiting->isFinished());
     EXPECT_TRUE(RunLoop::main().runUntil([] { return RunLoop::main().isIdle(); }, 1));
+}
+
+// What the block captured may hold resources the caller waits to see released (a file, a
+// sound); they must be gone by the time the operation is finished.
+TEST(NSBlockOperation, RunsItsBlockOnTheWorkerAndReleasesItBeforeFinishing) {
+    NSOperationQueue queue;
+    auto held = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = held;
+    std::atomic<int> seen{0};
+    std::thread::id thread;
+    auto op = NSBlockOperation::blockOperationWithBlock([held = std::move(held), &seen, &thread] {
+        thread = std::this_thread::get_id();
+        seen = *held;
+    });
+    queue.addOperation(op);
+    op->waitUntilFinished();
+    EXPECT_EQ(seen, 7);
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_TRUE(watch.expired());
 }
 
 } // namespace
