@@ -7,6 +7,7 @@
 // The library's header needs the three above first.
 #include <jpeglib.h>
 
+#include <cstring>
 #include <vector>
 
 namespace testsupport {
@@ -125,6 +126,17 @@ std::string jpegBytes(const render::Bitmap& image, JpegStyle style, int quality)
     std::string bytes = ok && out ? std::string(reinterpret_cast<char*>(out), size) : "";
     std::free(out);
     return bytes;
+}
+
+std::vector<uint32_t> canvasPixels(render::Canvas& canvas) {
+    int w = 0, h = 0, stride = 0;
+    const unsigned char* data = canvas.pixels(w, h, stride);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&out[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
+                    static_cast<size_t>(w) * 4);
+    }
+    return out;
 }
 
 } // namespace testsupport

@@ -3,9 +3,11 @@
 // that the decoder is checked against the library's own encoder. PNG bytes come from
 // render::encodePNG.
 #include "platform/render/Bitmap.h"
+#include "platform/render/Canvas.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,5 +26,8 @@ enum class JpegStyle {
 // The bitmap's colours (alpha dropped) as a JPEG; empty on failure.
 std::string jpegBytes(const render::Bitmap& image, JpegStyle style = JpegStyle::Baseline,
                       int quality = 95);
+
+// A canvas's pixels, row after row without the rows' padding: frames compared whole.
+std::vector<uint32_t> canvasPixels(render::Canvas& canvas);
 
 } // namespace testsupport

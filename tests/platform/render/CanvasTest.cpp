@@ -1,5 +1,7 @@
 #include "platform/render/Canvas.h"
 
+#include "tests/support/TestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,17 +43,6 @@ int inkIn(Canvas& c, int x0, int y0, int x1, int y1) {
         }
     }
     return n;
-}
-
-std::vector<uint32_t> pixelsOf(Canvas& canvas) {
-    int w = 0, h = 0, stride = 0;
-    const unsigned char* data = canvas.pixels(w, h, stride);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(&out[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w) * 4);
-    }
-    return out;
 }
 
 const Color kRed{1, 0, 0, 1};
@@ -218,7 +209,7 @@ TEST(Canvas, KeptShadowShapesDrawLikeFreshOnes) {
     auto draw = [](const Shadow& s) {
         auto canvas = Canvas::create(200, 160, s.scale);
         canvas->drawShadow(s.r, s.radius, Color{0.2, 0.1, 0, 1}, 3, -2, s.blur, 0.7);
-        return pixelsOf(*canvas);
+        return testsupport::canvasPixels(*canvas);
     };
     std::vector<std::vector<uint32_t>> fresh(shadows.size());
     for (size_t i = 0; i < shadows.size(); ++i) {
@@ -257,7 +248,7 @@ TEST(Canvas, OpaqueCanvasCompositesToTheSamePixelsAsDrawingInPlace) {
     composited->translate(10, 8);
     composited->drawCanvas(*kept, 0, 0);
     composited->restore();
-    EXPECT_TRUE(pixelsOf(*composited) == pixelsOf(*inPlace));
+    EXPECT_TRUE(testsupport::canvasPixels(*composited) == testsupport::canvasPixels(*inPlace));
     EXPECT_EQ(pixelAt(*composited, 30, 24), pixelAt(*inPlace, 30, 24));
     EXPECT_NE(pixelAt(*composited, 30, 24), 0xff000000u); // the copy is there
 }

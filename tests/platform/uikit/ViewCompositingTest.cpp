@@ -10,6 +10,8 @@
 #include "platform/uikit/UIWindow.h"
 #include "platform/uikit/ViewRenderer.h"
 
+#include "tests/support/TestImages.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -115,17 +117,6 @@ private:
     }
 };
 
-std::vector<uint32_t> pixelsOf(render::Canvas& canvas) {
-    int w = 0, h = 0, stride = 0;
-    const unsigned char* data = canvas.pixels(w, h, stride);
-    std::vector<uint32_t> out(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(&out[static_cast<size_t>(y) * w], data + static_cast<size_t>(y) * stride,
-                    static_cast<size_t>(w) * 4);
-    }
-    return out;
-}
-
 class ViewCompositingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -144,7 +135,7 @@ protected:
     std::vector<uint32_t> composited() {
         auto canvas = render::Canvas::create(320, 480, kScale);
         window->render(*canvas);
-        return pixelsOf(*canvas);
+        return testsupport::canvasPixels(*canvas);
     }
     // The same tree drawn in full, keeping nothing and using nothing kept.
     std::vector<uint32_t> drawnInFull() {
@@ -153,7 +144,7 @@ protected:
         ViewRenderer full;
         full.setKeepsDrawings(false);
         full.draw(*window, *canvas);
-        return pixelsOf(*canvas);
+        return testsupport::canvasPixels(*canvas);
     }
     // Composited frames until they come from kept drawings, each checked against the full one.
     void expectSameFrames(const std::string& where, int frames = 3) {
